@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "result.h"
+
+namespace common {
+
+// What the child's standard output or standard error is connected to.
+enum class Stdio { inherit, pipe };
+
+struct LaunchOptions {
+  // A path, or a bare file name that find_program() resolves.
+  std::string program;
+  // The arguments after the program name; an empty argument keeps its place.
+  std::vector<std::string> args;
+  // The child's working folder; the parent's own when empty.
+  std::string working_dir;
+  Stdio stdout_mode = Stdio::inherit;
+  Stdio stderr_mode = Stdio::inherit;
+};
+
+// The read end of a pipe from a child. Move-only; closes itself.
+class PipeReader {
+ public:
+  PipeReader() = default;
+  explicit PipeReader(int fd) : fd_(fd) {}
+  PipeReader(PipeReader&& other) noexcept;
+  PipeReader& operator=(PipeReader&& other) noexcept;
+  PipeReader(const PipeReader&) = delete;
+  PipeReader& operator=(const PipeReader&) = delete;
+  ~PipeReader();
+
+  bool is_open() const { return fd_ >= 0; }
+  int native_handle() const { return fd_; }
+  // Reads up to `size` bytes; 0 means the writer has closed the pipe.
+  Result<std::size_t> read(char* buffer, std::size_t size);
+  void close();
+
+ private:
+  int fd_ = -1;
+};
+
+// A started child process. Keeps a handle to the child itself (a pidfd on Linux, a process handle on
+// Windows) so that waiting and killing never reach another process that reuses the id.
+class Process {
+ public:
+  Process(Process&& other) noexcept;
+  Process& operator=(Process&& other) noexcept;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+  // Releases the handles; never kills or waits for the child.
+  ~Process();
+
+  // Starts the program with standard input and the environment inherited and every other
+  // descriptor closed in the child. Never goes through a shell.
+  static Result<Process> start(const LaunchOptions& options);
+
+  int id() const { return pid_; }
+  PipeReader& stdout_pipe() { return stdout_; }
+  PipeReader& stderr_pipe() { return stderr_; }
+
+  // Blocks until the child has exited; returns its exit status (128 + signal when killed).
+  Result<int> wait();
+  // Returns the exit status when the child has exited, nothing while it still runs.
+  std::optional<int> try_wait();
+  // Ends the child at once (SIGKILL / TerminateProcess). Fails once the child has been reaped.
+  Status kill();
+
+ private:
+  Process() = default;
+  int pid_ = -1;
+  int handle_ = -1;  // pidfd
+  std::optional<int> exit_status_;
+  PipeReader stdout_;
+  PipeReader stderr_;
+};
+
+// The folder that holds the running executable.
+Result<std::string> executable_dir();
+
+// Resolves a bare program name: the executable's folder first, then each folder of PATH; never the
+// current folder. A name holding a separator is returned as given.
+Result<std::string> find_program(const std::string& name);
+
+}  // namespace common

@@ -1,0 +1,10 @@
+#include <cerrno>
+
+#include <gtest/gtest.h>
+
+#include "os_error.h"
+
+TEST(OsErrorText, EndsWithTheCodeInParentheses) {
+  EXPECT_EQ(common::os_error_text(ENOENT), "No such file or directory (os error 2)");
+  EXPECT_EQ(common::os_error_text(EXDEV), "Invalid cross-device link (os error 18)");
+}

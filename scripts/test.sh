@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Sets everything up on a fresh Debian 12 machine, builds, and runs every test:
+# unit tests (debug), the same under address+undefined sanitizers, the fuzzers for a bounded time,
+# and the end-to-end suite under a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+bash scripts/install-npm.sh
+
+cmake --preset debug
+cmake --build --preset debug
+ctest --preset debug
+
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+bash fuzz/run.sh build/sanitize
+
+if [ -x tests/e2e/run.sh ]; then
+  tests/e2e/run.sh build/debug
+fi
+echo "all tests passed"
