@@ -1,0 +1,40 @@
+/// <reference types="vitest/config" />
+import { resolve } from 'node:path';
+import react from '@vitejs/plugin-react';
+import { defineConfig } from 'vite';
+import { checkDist } from './build/check-dist.ts';
+import { openSansFont } from './build/open-sans-font.ts';
+import { kEmbeddedFiles, kFontFiles, kScriptFile, kStyleFile } from './build/embedded-files.ts';
+
+const outDir = resolve(import.meta.dirname, 'dist');
+
+export default defineConfig({
+  plugins: [react(), openSansFont(kFontFiles), checkDist(outDir, kEmbeddedFiles)],
+  clearScreen: false,
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir,
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    modulePreload: false,
+    rollupOptions: {
+      output: {
+        entryFileNames: kScriptFile,
+        chunkFileNames: kScriptFile,
+        assetFileNames: (asset) => {
+          const names = asset.names ?? [];
+          if (names.some((name) => name.endsWith('.css'))) return kStyleFile;
+          return 'assets/[name][extname]';
+        },
+        codeSplitting: false,
+      },
+    },
+  },
+  test: {
+    environment: 'jsdom',
+    setupFiles: ['./src/test/setup.ts'],
+    include: ['src/**/*.test.{ts,tsx}', 'public/**/*.test.ts'],
+    restoreMocks: true,
+  },
+});
+
