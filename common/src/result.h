@@ -6,9 +6,11 @@
 
 namespace common {
 
-// An error carried as a value: the text a caller shows.
+// An error carried as a value: the text a caller shows, and the lower-level failure behind it when
+// there is one (a report shows it under "Caused by:").
 struct Error {
   std::string message;
+  std::string cause = {};
 };
 
 // A value or an error text; C++20 has no std::expected.
@@ -30,6 +32,8 @@ class [[nodiscard]] Result {
   const T& operator*() const& { return value(); }
 
   const std::string& error() const { return std::get<1>(state_).message; }
+  // The whole error, cause included, to hand on unchanged.
+  const Error& failure() const { return std::get<1>(state_); }
 
  private:
   std::variant<T, Error> state_;

@@ -1,0 +1,100 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "files.h"
+#include "os_error.h"
+
+namespace common {
+
+Result<output_file> output_file::open(const std::string& path, open_mode mode) {
+  int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == open_mode::append ? O_APPEND : O_TRUNC);
+  int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return Error{last_os_error_text()};
+  return output_file(fd);
+}
+
+output_file::output_file(output_file&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+output_file& output_file::operator=(output_file&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+output_file::~output_file() {
+  close();
+}
+
+void output_file::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+Status output_file::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{last_os_error_text()};
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return Ok{};
+}
+
+Result<std::string> read_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error{last_os_error_text()};
+  std::string bytes;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Error error{last_os_error_text()};
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    bytes.append(buffer.data(), static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+Status remove_file_if_exists(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return Error{last_os_error_text()};
+  return Ok{};
+}
+
+Status move_file(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return Error{last_os_error_text()};
+  return Ok{};
+}
+
+Result<std::string> create_private_dir(const std::string& parent, const std::string& prefix) {
+  std::string pattern = join_path(parent, prefix + "XXXXXX");
+  if (::mkdtemp(pattern.data()) == nullptr) return Error{last_os_error_text()};
+  return pattern;
+}
+
+void remove_dir_if_empty(const std::string& path) {
+  ::rmdir(path.c_str());
+}
+
+std::string join_path(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace common
