@@ -79,6 +79,9 @@ class Process {
   PipeReader stderr_;
 };
 
+// How an executable's file name ends on this platform: nothing here, ".exe" on Windows.
+extern const char kExecutableSuffix[];
+
 // The folder that holds the running executable.
 Result<std::string> executable_dir();
 

@@ -198,6 +198,8 @@ Status Process::kill() {
   return Ok{};
 }
 
+const char kExecutableSuffix[] = "";
+
 Result<std::string> executable_dir() {
   std::array<char, PATH_MAX> buffer{};
   ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);

@@ -1,0 +1,17 @@
+# The relays from a child's output to window events.
+target_sources(korrin_core PRIVATE
+  src/args/relay/child_relay.cc
+  src/args/relay/chunk_filter.cc
+  src/args/relay/pumps.cc
+  src/args/relay/status_events.cc
+  src/args/relay/utf8_carry.cc
+)
+
+if(KORRIN_BUILD_TESTS)
+  add_executable(korrin_relay_tests
+    tests/relay/pumps_test.cc
+  )
+  target_include_directories(korrin_relay_tests PRIVATE tests/support tests/relay)
+  target_link_libraries(korrin_relay_tests PRIVATE korrin_core GTest::gtest_main)
+  gtest_discover_tests(korrin_relay_tests DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,44 @@
+#include "args/relay/utf8_carry.h"
+
+#include "utf8.h"
+
+namespace korrin::relay {
+namespace {
+
+bool is_lead_byte(unsigned char byte) {
+  return byte >= 0xC2 && byte <= 0xF4;
+}
+
+// The length of an unfinished but so far well-formed character at the end of `bytes`.
+std::size_t unfinished_tail(std::string_view bytes) {
+  for (std::size_t tail = 1; tail <= 3 && tail <= bytes.size(); ++tail) {
+    std::size_t at = bytes.size() - tail;
+    if (!is_lead_byte(static_cast<unsigned char>(bytes[at]))) continue;
+    auto decoded = common::utf8::decode(bytes, at);
+    return decoded.code_point == common::utf8::kInvalid && decoded.length == tail ? tail : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string Utf8Carry::take(std::string_view bytes) {
+  std::string joined;
+  if (!held_.empty()) {
+    joined = std::move(held_);
+    joined.append(bytes);
+    held_.clear();
+    bytes = joined;
+  }
+  std::size_t tail = unfinished_tail(bytes);
+  held_.assign(bytes.substr(bytes.size() - tail));
+  return common::utf8::to_valid(bytes.substr(0, bytes.size() - tail));
+}
+
+std::string Utf8Carry::flush() {
+  std::string text = common::utf8::to_valid(held_);
+  held_.clear();
+  return text;
+}
+
+}  // namespace korrin::relay
