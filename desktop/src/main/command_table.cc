@@ -1,0 +1,173 @@
+#include "main/command_table.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <exception>
+#include <stdexcept>
+
+#include "api/bodies.h"
+#include "args/argument_readers.h"
+#include "args/result_writers.h"
+#include "main/text_param.h"
+
+namespace korrin {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::string_view kArgs = "args";
+
+Answer resolve_null() {
+  return Answer{true, "null"};
+}
+
+// Tasks of the seven tool commands: calling window, then the record under `args`.
+template <class Record,
+          common::Result<Record> (*read)(std::string_view, std::string_view, const Json&),
+          void (*body)(shell::Window&, const Record&)>
+Answer tool_task(const TaskInput& input) {
+  shell::Window& window = input.calling_window();
+  auto args = read(input.command, kArgs, input.payload);
+  if (!args) return reject_with(args.error());
+  body(window, *args);
+  return resolve_null();
+}
+
+Answer get_themes_task(const TaskInput&) {
+  Json names = Json::array();
+  for (auto& name : api::get_themes()) names.push_back(std::move(name));
+  return resolve_with(names);
+}
+
+template <std::vector<Package> (*body)(const std::string&), const char* key>
+Answer package_scan_task(const TaskInput& input) {
+  auto text = read_text_param(input.command, key, input.payload);
+  if (!text) return reject_with(text.error());
+  return resolve_with(packages_to_json(body(*text)));
+}
+
+constexpr char kPath[] = "path";
+constexpr char kTheme[] = "theme";
+
+Answer update_title_task(const TaskInput& input) {
+  shell::App& app = input.application();
+  shell::Window& window = input.calling_window();
+  auto title = read_text_param(input.command, "title", input.payload);
+  if (!title) return reject_with(title.error());
+  api::update_title(app, window, *title);
+  return resolve_null();
+}
+
+Answer get_trimlet_lists_task(const TaskInput& input) {
+  auto lists = api::get_trimlet_lists(input.application());
+  if (!lists) return reject_with(lists.error());
+  return resolve_with(trimlet_lists_to_json(*lists));
+}
+
+Answer save_trimlet_lists_task(const TaskInput& input) {
+  shell::App& app = input.application();
+  std::array<std::string, 4> texts;
+  constexpr std::array<std::string_view, 4> kKeys = {"system", "iList", "pList", "pBoot"};
+  for (std::size_t i = 0; i < kKeys.size(); ++i) {
+    auto text = read_text_param(input.command, kKeys[i], input.payload);
+    if (!text) return reject_with(text.error());
+    texts[i] = std::move(*text);
+  }
+  auto saved = api::save_trimlet_lists(app, texts[0], texts[1], texts[2], texts[3]);
+  if (!saved) return reject_with(saved.error());
+  return resolve_null();
+}
+
+Answer get_server_configs_task(const TaskInput& input) {
+  auto path = read_text_param(input.command, "path", input.payload);
+  if (!path) return reject_with(path.error());
+  auto server = read_text_param(input.command, "server", input.payload);
+  if (!server) return reject_with(server.error());
+  return resolve_with(server_packages_to_json(api::get_server_configs(*path, *server)));
+}
+
+constexpr Command kCommands[] = {
+    {"packer", true, tool_task<PackerArgs, packer_args_from_invoke, api::packer>},
+    {"trimlet", true, tool_task<TrimletArgs, trimlet_args_from_invoke, api::trimlet>},
+    {"builder", true, tool_task<SablBuilderArgs, sabl_builder_args_from_invoke, api::builder>},
+    {"package", true,
+     tool_task<PackageBuilderArgs, package_builder_args_from_invoke, api::package>},
+    {"exporter", true, tool_task<ExportArgs, export_args_from_invoke, api::exporter>},
+    {"get_themes", false, get_themes_task},
+    {"get_repoes", true, package_scan_task<api::get_repoes, kPath>},
+    {"run_server", true, tool_task<ServerArgs, server_args_from_invoke, api::run_server>},
+    {"get_packages", true, package_scan_task<api::get_packages, kTheme>},
+    {"update_title", true, update_title_task},
+    {"create_theme", true, tool_task<ThemeArgs, theme_args_from_invoke, api::create_theme>},
+    {"get_server_list", true, package_scan_task<api::get_server_list, kPath>},
+    {"get_trimlet_lists", false, get_trimlet_lists_task},
+    {"save_trimlet_lists", true, save_trimlet_lists_task},
+    {"get_server_configs", true, get_server_configs_task},
+};
+
+// The payload as the page wrote it; a missing payload counts as an empty object.
+common::Result<Json> parse_payload(std::string_view command, const std::string& text) {
+  Json payload = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (payload.is_discarded()) {
+    return common::Error{fmt::format("invalid payload for command `{}`: not JSON", command)};
+  }
+  if (payload.is_null()) return Json::object();
+  if (!payload.is_object()) {
+    return common::Error{
+        fmt::format("invalid payload for command `{}`: expected a JSON object", command)};
+  }
+  return payload;
+}
+
+}  // namespace
+
+shell::Window& TaskInput::calling_window() const {
+  if (window == nullptr) throw std::logic_error("the call has no calling window");
+  return *window;
+}
+
+shell::App& TaskInput::application() const {
+  if (app == nullptr) throw std::logic_error("the call has no application handle");
+  return *app;
+}
+
+const Command* find_command(std::string_view name) {
+  for (const auto& command : kCommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::span<const Command> commands() {
+  return kCommands;
+}
+
+Answer resolve_with(const Json& value) {
+  return Answer{true, json_text(value)};
+}
+
+Answer reject_with(std::string_view text) {
+  return Answer{false, json_text(Json(text))};
+}
+
+Answer run_command(const Command& command, const shell::Call& call) {
+  try {
+    Json payload = Json::object();
+    if (command.reads_payload) {
+      auto parsed = parse_payload(command.name, call.payload_json);
+      if (!parsed) return reject_with(parsed.error());
+      payload = std::move(*parsed);
+    }
+    return command.task(TaskInput{command.name, payload, call.window.get(), call.app});
+  } catch (const api::NotBuilt& missing) {
+    return reject_with(
+        fmt::format("command {} is not built in this version of the program", missing.command));
+  } catch (const std::exception& failure) {
+    return reject_with(fmt::format("command {} failed: {}", command.name, failure.what()));
+  } catch (...) {
+    return reject_with(fmt::format("command {} failed", command.name));
+  }
+}
+
+}  // namespace korrin

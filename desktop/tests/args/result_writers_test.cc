@@ -1,0 +1,44 @@
+#include "args/result_writers.h"
+
+#include <gtest/gtest.h>
+
+namespace korrin {
+namespace {
+
+TEST(StatusPayloadJson, ExactBytes) {
+  struct Case {
+    StatusPayload payload;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{false, false, "Done"}, R"({"update":false,"error":false,"message":"Done"})"},
+      {{true, true, ""}, R"({"update":true,"error":true,"message":""})"},
+      {{false, false, "line\n"}, R"({"update":false,"error":false,"message":"line\n"})"},
+      {{false, false, "\x1b[32mok\t\"q\" \\ /"},
+       R"({"update":false,"error":false,"message":"\u001b[32mok\t\"q\" \\ /"})"},
+      {{false, false, std::string("\0\b\f\r\x1f\x7f", 6)},
+       R"({"update":false,"error":false,"message":"\u0000\b\f\r\u001f)"
+       "\x7f\"}"},
+      {{false, false, "ø日"}, "{\"update\":false,\"error\":false,\"message\":\"ø日\"}"},
+      // Bytes that are not UTF-8 pass through unchanged rather than failing the event.
+      {{false, false, "\xff"}, "{\"update\":false,\"error\":false,\"message\":\"\xff\"}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.want);
+    std::string out = "prefix:";
+    write_status_payload_json(c.payload, out);
+    EXPECT_EQ(out, std::string("prefix:") + c.want);
+  }
+}
+
+TEST(ResultRecordsJson, MembersInFieldOrder) {
+  EXPECT_EQ(json_text(server_packages_to_json({{"a", -1, false}, {"b\"", 8443, true}})),
+            R"([{"name":"a","port":-1,"https":false},{"name":"b\"","port":8443,"https":true}])");
+  EXPECT_EQ(json_text(packages_to_json({})), "[]");
+  EXPECT_EQ(json_text(packages_to_json({{"x"}, {""}})), R"([{"name":"x"},{"name":""}])");
+  EXPECT_EQ(json_text(trimlet_lists_to_json({"a\nb", "", "c"})),
+            R"({"i_list":"a\nb","p_list":"","p_boot":"c"})");
+}
+
+}  // namespace
+}  // namespace korrin
