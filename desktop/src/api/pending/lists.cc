@@ -7,8 +7,5 @@ common::Status save_trimlet_lists(shell::App&, const std::string&, const std::st
                                   const std::string&, const std::string&) {
   throw NotBuilt{"save_trimlet_lists"};
 }
-std::vector<ServerPackage> get_server_configs(const std::string&, const std::string&) {
-  throw NotBuilt{"get_server_configs"};
-}
 
 }  // namespace korrin::api

@@ -1,0 +1,13 @@
+# Server configurations (`go.json`) and local servers in windows of their own.
+target_sources(korrin_core PRIVATE
+  src/api/servers/server_configs.cc
+)
+
+if(KORRIN_BUILD_TESTS)
+  add_executable(korrin_servers_tests
+    tests/api/server_configs_test.cc
+  )
+  target_include_directories(korrin_servers_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(korrin_servers_tests PRIVATE korrin_core GTest::gtest_main)
+  gtest_discover_tests(korrin_servers_tests DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,124 @@
+#include "api/servers/server_configs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+
+#include "api/bodies.h"
+#include "temp_folder.h"
+
+namespace korrin {
+
+bool operator==(const ServerPackage& a, const ServerPackage& b) {
+  return a.name == b.name && a.port == b.port && a.https == b.https;
+}
+std::ostream& operator<<(std::ostream& out, const ServerPackage& p) {
+  return out << "(" << p.name << ", " << p.port << ", " << p.https << ")";
+}
+
+namespace {
+
+using Packages = std::vector<ServerPackage>;
+
+std::vector<ServerPackage> read_sorted(std::string_view text) {
+  auto packages = api::parse_server_configs(text);
+  api::sort_server_packages(packages);
+  return packages;
+}
+
+TEST(ServerConfigs, DocumentsToAnswers) {
+  struct Case {
+    const char* name;
+    std::string document;
+    Packages want;
+  };
+  const Case cases[] = {
+      {"number port",
+       R"({"servers":[{"name":"dev","port":8080,"https":true}]})",
+       {{"dev", 8080, true}}},
+      {"string port",
+       R"({"servers":[{"name":"dev","port":"8080","https":false}]})",
+       {{"dev", 8080, false}}},
+      {"white space around",
+       " \r\n\t{\"servers\":[{\"name\":\"a\",\"port\":1}]}\n\t \r\n",
+       {{"a", 1, false}}},
+      {"byte-order mark", "\xEF\xBB\xBF{\"servers\":[{\"name\":\"a\",\"port\":1}]}", {}},
+      {"comment", "{\"servers\":[{\"name\":\"a\",\"port\":1}]} // x", {}},
+      {"trailing comma", R"({"servers":[{"name":"a","port":1},]})", {}},
+      {"text after", R"({"servers":[]} {})", {}},
+      {"not UTF-8", "{\"servers\":[{\"name\":\"\xff\",\"port\":1}]}", {}},
+      {"no servers", R"({"other":[{"name":"a","port":1}]})", {}},
+      {"servers not array", R"({"servers":{"name":"a","port":1}})", {}},
+      {"document an array", R"([{"servers":[]}])", {}},
+      {"empty", "", {}},
+      {"empty servers", R"({"servers":[]})", {}},
+      {"other keys ignored",
+       R"({"root":".","servers":[{"port":5,"https":true,"name":"x","dir":"/srv","extra":{"a":1}}]})",
+       {{"x", 5, true}}},
+      {"repeated key, last wins",
+       R"({"servers":[{"name":"x","port":1,"port":2}]})",
+       {{"x", 2, false}}},
+      {"sorting ties",
+       R"({"servers":[{"name":"b","port":80,"https":false},{"name":"a","port":90,"https":false},
+                      {"name":"a","port":80,"https":true},{"name":"a","port":80,"https":false}]})",
+       {{"a", 80, false}, {"a", 80, true}, {"a", 90, false}, {"b", 80, false}}},
+      {"bytes order names, negative port first",
+       R"({"servers":[{"name":"alpha","port":1},{"name":"Zeta","port":1},{"name":"alpha","port":-3},
+                      {"name":"al","port":9},{"name":"é","port":0}]})",
+       {{"Zeta", 1, false},
+        {"al", 9, false},
+        {"alpha", -3, false},
+        {"alpha", 1, false},
+        {"é", 0, false}}},
+      {"https only the boolean true",
+       R"({"servers":[{"name":"a","port":1,"https":"true"},{"name":"b","port":1,"https":1},
+                      {"name":"c","port":1}]})",
+       {{"a", 1, false}, {"b", 1, false}, {"c", 1, false}}},
+      {"odd names",
+       R"({"servers":[{"port":1},{"name":5,"port":2},{"name":"a\"b","port":3},{"name":"c\\d","port":4},
+                      {"name":"e\nf","port":5},{"name":["g",true],"port":6}]})",
+       {{"5", 2, false},
+        {"[g,true]", 6, false},
+        {"a\\b", 3, false},
+        {"c\\\\d", 4, false},
+        {"e\\nf", 5, false},
+        {"null", 1, false}}},
+      {"entries that are not objects", R"({"servers":[1,"x",null]})", {}},
+      {"ports left out",
+       R"({"servers":[{"name":"a","port":8080.0},{"name":"b","port":1e3},{"name":"c","port":" 80"},
+                      {"name":"d","port":"80 "},{"name":"e","port":2147483648},{"name":"f"},
+                      {"name":"g","port":null},{"name":"h","port":"+-1"},{"name":"i","port":""},
+                      {"name":"j","port":"+"},{"name":"k","port":true},{"name":"l","port":"0x10"},
+                      {"name":"ok1","port":"+80"},{"name":"ok2","port":"-0080"},
+                      {"name":"ok3","port":-2147483648},{"name":"ok4","port":"2147483647"}]})",
+       {{"ok1", 80, false},
+        {"ok2", -80, false},
+        {"ok3", -2147483647 - 1, false},
+        {"ok4", 2147483647, false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_sorted(c.document), c.want);
+  }
+}
+
+TEST(ServerConfigs, ReadsGoJsonOfTheServerFolder) {
+  testing::TempFolder root;
+  root.write("servers/alpha/go.json",
+             R"({"servers":[{"name":"b","port":2},{"name":"a","port":1}]})");
+  std::filesystem::create_directories(root / "servers/folder/go.json");
+  ::setenv("KORRIN_TEST_SERVERS", (root / "servers").c_str(), 1);
+  ::unsetenv("KORRIN_TEST_UNSET");
+
+  const Packages two = {{"a", 1, false}, {"b", 2, false}};
+  EXPECT_EQ(api::get_server_configs(" \t$KORRIN_TEST_SERVERS\n", "alpha"), two);
+  EXPECT_EQ(api::get_server_configs(root / "servers", "alpha"), two);
+  EXPECT_EQ(api::get_server_configs(root / "servers", "missing"), Packages{});
+  EXPECT_EQ(api::get_server_configs(root / "servers", "folder"), Packages{});
+  EXPECT_EQ(api::get_server_configs("$KORRIN_TEST_UNSET/servers", "alpha"), Packages{});
+}
+
+}  // namespace
+}  // namespace korrin
