@@ -1,10 +1,246 @@
-import { useEffect } from 'react';
+import { type ChangeEvent, useCallback, useEffect, useState } from 'react';
+import { Route, Routes, useLocation } from 'react-router-dom';
+import { activeItem } from '../layout/menu';
+import { Layout } from '../layout/Layout';
+import {
+  kBuilderDefaults,
+  kBuilderOptionsDefault,
+  kCreatorDefaults,
+  kExporterDefaults,
+  kExporterSelectedDefault,
+  kPackageDefaults,
+  kServerDefaults,
+  kThemeDefaults,
+  kTrimletDefaults,
+} from '../records/defaults';
+import type { Package, ServerPackage, TrimletLists, TrimletSystem } from '../records/records';
+import { invoke } from '../shell/korrin';
+import { BuilderView } from '../views/builder/BuilderView';
+import { CreatorView } from '../views/creator/CreatorView';
+import { sortNames } from '../views/creator/creator-rules';
+import { ExporterView } from '../views/exporter/ExporterView';
+import { PackageView } from '../views/package/PackageView';
+import { ServerView } from '../views/server/ServerView';
+import { ThemeView } from '../views/theme/ThemeView';
+import { TrimletView } from '../views/trimlet/TrimletView';
 import { kSplashDelayMs, replaceSplash } from './splash-transition';
 
+type InputEvent = ChangeEvent<HTMLInputElement>;
+type FieldEvent = ChangeEvent<HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement>;
+
+const ignore = () => {};
+
+// The project names and the extend packages the creator offers.
+async function getProjectConfig(): Promise<{ projects: string[]; packages: Package[] }> {
+  const projects = await invoke<string[]>('get_themes');
+  const packages = await invoke<Package[]>('get_packages', { theme: 'wendmoor' });
+  return { projects, packages };
+}
+
+// Owns every view's record, so that what is typed survives navigation, and the busy flag.
 export default function App() {
+  const location = useLocation();
+  const [working, setWorking] = useState(false);
+
+  const [exporter, setExporter] = useState(kExporterDefaults);
+  const [exporterSelected, setExporterSelected] = useState(kExporterSelectedDefault);
+  const [theme, setTheme] = useState(kThemeDefaults);
+  const [themePackages, setThemePackages] = useState<Package[]>([]);
+  const [themeSelected, setThemeSelected] = useState<string[]>([]);
+  const [creator, setCreator] = useState(kCreatorDefaults);
+  const [builder, setBuilder] = useState(kBuilderDefaults);
+  const [builderOptions] = useState(kBuilderOptionsDefault);
+  const [pkg, setPackage] = useState(kPackageDefaults);
+  const [trimlet, setTrimlet] = useState(kTrimletDefaults);
+  const [server, setServer] = useState(kServerDefaults);
+
+  useEffect(() => {
+    invoke<TrimletLists>('get_trimlet_lists').then(
+      ({ i_list, p_list, p_boot }) => setTrimlet((record) => ({ ...record, i_list, p_list, p_boot })),
+      (error) => console.error('Could not load trimlet lists', error),
+    );
+  }, []);
+
   useEffect(() => {
     const timer = setTimeout(() => void replaceSplash(), kSplashDelayMs);
     return () => clearTimeout(timer);
   }, []);
-  return <main className="flex flex-col overflow-hidden">Korrin</main>;
+
+  // Exporter.
+  const exporterFirst = useCallback(() => {
+    invoke<Package[]>('get_repoes', { path: exporter.path }).then(
+      (repoes) => setExporter((record) => ({ ...record, repoes, first: false })),
+      ignore,
+    );
+  }, [exporter.path]);
+
+  const exporterHandlers = {
+    onInputChange: (e: InputEvent) => setExporter((r) => ({ ...r, [e.target.name]: e.target.value })),
+    onCheckChange: (e: InputEvent) => setExporter((r) => ({ ...r, [e.target.name]: e.target.checked })),
+    onFtpChange: (e: InputEvent) => {
+      const ftp = parseInt(e.target.value, 10) !== 0;
+      setExporter((r) => ({ ...r, ftp }));
+    },
+    onPathChange: (e: InputEvent) => {
+      const path = e.target.value;
+      invoke<Package[]>('get_repoes', { path }).then((repoes) => {
+        setExporter((r) => ({ ...r, path, repoes }));
+        setExporterSelected([]);
+      }, ignore);
+    },
+    onRepoChange: (e: InputEvent) => {
+      const repo = e.target.name;
+      setExporter((r) => ({ ...r, repo }));
+      setExporterSelected([repo]);
+    },
+    onFirst: exporterFirst,
+  };
+
+  // Theme.
+  const themeHandlers = {
+    onInputChange: (e: InputEvent) => setTheme((r) => ({ ...r, [e.target.name]: e.target.value })),
+    onCheckChange: (e: InputEvent) => setTheme((r) => ({ ...r, [e.target.name]: e.target.checked })),
+    onThemeChange: (e: InputEvent) => {
+      const text = e.target.value;
+      invoke<Package[]>('get_packages', { theme: text }).then((packages) => {
+        setThemePackages(packages);
+        setThemeSelected([]);
+        setTheme((r) => ({ ...r, theme: text }));
+      }, ignore);
+    },
+    onPackageChange: (e: InputEvent) => {
+      const { name, checked } = e.target;
+      setThemeSelected((names) => (checked ? [...names, name] : names.filter((n) => n !== name)));
+    },
+  };
+
+  // Creator.
+  const loadProjectConfig = useCallback(() => {
+    getProjectConfig().then(
+      ({ projects, packages }) => setCreator((r) => ({ ...r, projects, extends: packages })),
+      ignore,
+    );
+  }, []);
+
+  const creatorHandlers = {
+    onInputChange: (e: InputEvent) => setCreator((r) => ({ ...r, [e.target.name]: e.target.value })),
+    onOptionChange: (e: InputEvent) => {
+      const { name, checked } = e.target;
+      getProjectConfig().then(({ projects, packages }) => {
+        setCreator((r) => {
+          const next = { ...r, projects, extends: packages };
+          if (checked) next[name as 'create' | 'generate'] = true;
+          if (name === 'create') next.generate = false;
+          if (name === 'generate') next.create = false;
+          return next;
+        });
+      }, ignore);
+    },
+    onProjectChange: (e: InputEvent) => {
+      const project = e.target.name;
+      setCreator((r) => ({ ...r, projects_selected: [project], selected: [] }));
+    },
+    onExtendChange: (e: InputEvent) => {
+      const { name, checked } = e.target;
+      setCreator((r) => ({
+        ...r,
+        selected: sortNames(checked ? [...r.selected, name] : r.selected.filter((n) => n !== name)),
+      }));
+    },
+    loadProjectConfig,
+  };
+
+  // Builder and Package.
+  const onBuilderInput = (e: FieldEvent) => {
+    const target = e.target;
+    const value = target instanceof HTMLInputElement && target.type === 'checkbox' ? target.checked : target.value;
+    setBuilder((r) => ({ ...r, [target.name]: value }));
+  };
+  const onPackageInput = (e: InputEvent) => setPackage((r) => ({ ...r, [e.target.name]: e.target.value }));
+
+  // Trimlet.
+  const onTrimletInput = (e: FieldEvent) => {
+    const { name, value } = e.target;
+    setTrimlet((r) => {
+      if (name === 'system') return { ...r, system: value as TrimletSystem };
+      if (name === 'boot') return { ...r, p_boot: value };
+      return r.system === 'i' ? { ...r, i_list: value } : { ...r, p_list: value };
+    });
+  };
+  const onSaveLists = () =>
+    invoke('save_trimlet_lists', {
+      system: trimlet.system,
+      iList: trimlet.i_list,
+      pList: trimlet.p_list,
+      pBoot: trimlet.p_boot,
+    });
+
+  // Server.
+  const serverHandlers = {
+    onInputChange: (e: InputEvent) => {
+      const path = e.target.value;
+      invoke<Package[]>('get_server_list', { path }).then(
+        (servers) => setServer((r) => ({ ...r, path, servers })),
+        ignore,
+      );
+    },
+    onServerChange: (e: InputEvent) => {
+      const name = e.target.name;
+      const keepConfig = name === server.server;
+      invoke<ServerPackage[]>('get_server_configs', { path: server.path, server: name }).then(
+        (configs) =>
+          setServer((r) => ({ ...r, server: name, config: keepConfig ? r.config : '', configs })),
+        ignore,
+      );
+    },
+    onConfigChange: (e: InputEvent) => {
+      const tick = e.target;
+      const port = parseInt(tick.getAttribute('port') ?? '', 10);
+      const https = parseInt(tick.getAttribute('mode') ?? '', 10) === 1;
+      setServer((r) => ({ ...r, config: tick.name, port, https }));
+    },
+    onServerCacheChange: (e: InputEvent) => {
+      const cache = parseInt(e.target.value, 10) !== 0;
+      setServer((r) => ({ ...r, cache }));
+    },
+  };
+
+  const exporterView = (
+    <ExporterView state={exporter} selected={exporterSelected} setWorking={setWorking} {...exporterHandlers} />
+  );
+  return (
+    <Layout active={activeItem(location.pathname)} working={working}>
+      <Routes>
+        <Route path="/exporter" element={exporterView} />
+        <Route
+          path="/theme"
+          element={
+            <ThemeView
+              state={theme}
+              packages={themePackages}
+              selected={themeSelected}
+              setWorking={setWorking}
+              {...themeHandlers}
+            />
+          }
+        />
+        <Route path="/creator" element={<CreatorView state={creator} setWorking={setWorking} {...creatorHandlers} />} />
+        <Route
+          path="/builder"
+          element={
+            <BuilderView state={builder} options={builderOptions} setWorking={setWorking} onInputChange={onBuilderInput} />
+          }
+        />
+        <Route path="/package" element={<PackageView state={pkg} setWorking={setWorking} onInputChange={onPackageInput} />} />
+        <Route
+          path="/trimlet"
+          element={
+            <TrimletView state={trimlet} setWorking={setWorking} onInputChange={onTrimletInput} onSaveLists={onSaveLists} />
+          }
+        />
+        <Route path="/server" element={<ServerView state={server} setWorking={setWorking} {...serverHandlers} />} />
+        <Route path="*" element={exporterView} />
+      </Routes>
+    </Layout>
+  );
 }

@@ -1,0 +1,38 @@
+import { type ReactNode, useLayoutEffect, useRef } from 'react';
+import { syncLogElement } from './log-view';
+import { Toolbar } from './Toolbar';
+import type { ToolRun } from './use-tool-run';
+
+interface ViewFrameProps {
+  run: ToolRun;
+  valid: boolean;
+  onOk: () => void;
+  children: ReactNode;
+}
+
+// The frame of every tool view: its fieldsets beside the log, and the toolbar below.
+export function ViewFrame({ run, valid, onOk, children }: ViewFrameProps) {
+  return (
+    <div className="container">
+      <div className="content-wrapper">
+        <div className="form-area">{children}</div>
+        <div className="output-area">
+          <div className="output-header">Logs</div>
+          <div className="output" ref={run.outputRef}>
+            <LogText run={run} />
+          </div>
+        </div>
+      </div>
+      <Toolbar onClearClick={run.clear} onClick={onOk} valid={valid} />
+    </div>
+  );
+}
+
+function LogText({ run }: { run: ToolRun }) {
+  const preRef = useRef<HTMLPreElement>(null);
+  const { log, logVersion } = run;
+  useLayoutEffect(() => {
+    if (preRef.current) syncLogElement(preRef.current, log);
+  }, [log, logVersion]);
+  return <pre ref={preRef} data-testid="log" />;
+}

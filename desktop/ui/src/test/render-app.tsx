@@ -1,0 +1,28 @@
+import { render, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
+import { MemoryRouter } from 'react-router-dom';
+import App from '../app/App';
+import type { FakeShell } from './fake-shell';
+
+const kDefaults: Record<string, () => unknown> = {
+  update_title: () => null,
+  get_trimlet_lists: () => ({ i_list: '', p_list: '', p_boot: '' }),
+  get_repoes: () => [],
+};
+
+// Renders the whole page at a path. The title, the start-up list load and the Exporter's list
+// answer plainly unless the test set them up itself.
+export async function renderApp(shell: FakeShell, path = '/') {
+  for (const [command, answer] of Object.entries(kDefaults)) {
+    if (!shell.has(command)) shell.on(command, answer);
+  }
+  shell.install();
+  const user = userEvent.setup();
+  const view = render(
+    <MemoryRouter initialEntries={[path]}>
+      <App />
+    </MemoryRouter>,
+  );
+  await waitFor(() => expect(shell.callsOf('get_trimlet_lists')).toHaveLength(1));
+  return { user, ...view };
+}

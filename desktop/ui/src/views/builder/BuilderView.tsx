@@ -1,0 +1,56 @@
+import { type ChangeEventHandler, useId, useRef } from 'react';
+import { CheckField, FieldRow, Fieldset, TextField } from '../../frame/fields';
+import { useToolRun } from '../../frame/use-tool-run';
+import { ViewFrame } from '../../frame/ViewFrame';
+import type { BuilderRecord, SelectOption } from '../../records/records';
+import { builderArgs, builderIsValid } from './builder-rules';
+
+export interface BuilderViewProps {
+  state: BuilderRecord;
+  options: SelectOption[];
+  setWorking: (working: boolean) => void;
+  onInputChange: ChangeEventHandler<HTMLInputElement | HTMLSelectElement>;
+}
+
+export function BuilderView(props: BuilderViewProps) {
+  const { state } = props;
+  const hostRef = useRef<HTMLInputElement>(null);
+  const typeId = useId();
+  const run = useToolRun({
+    title: 'Keldev builder',
+    command: 'builder',
+    tool: 'kilnery',
+    errorEndsRun: true,
+    tailRule: 'lines',
+    setWorking: props.setWorking,
+    focusRef: hostRef,
+  });
+
+  const off = run.running;
+  const input = props.onInputChange;
+  return (
+    <ViewFrame run={run} valid={builderIsValid(state, run.running)} onOk={() => run.start(builderArgs(state))}>
+      <Fieldset legend="Info" disabled={off}>
+        <FieldRow label="Type:" htmlFor={typeId}>
+          <select id={typeId} className="field-input" name="build" value={state.build} onChange={input}>
+            {props.options.map((option) => (
+              <option key={option.value} value={option.value}>
+                {option.label}
+              </option>
+            ))}
+          </select>
+        </FieldRow>
+        <TextField label="Target:" name="target" value={state.target} onChange={input} />
+      </Fieldset>
+      <Fieldset legend="Server" disabled={off}>
+        <TextField label="Host:" name="host" value={state.host} onChange={input} inputRef={hostRef} />
+        <TextField label="User:" name="user" value={state.user} onChange={input} />
+        <TextField label="Password:" name="password" value={state.password} onChange={input} masked />
+        <TextField label="IFS:" name="ifs" value={state.ifs} onChange={input} />
+        <TextField label="Deploy library:" name="deploy" value={state.deploy} onChange={input} />
+        <TextField label="Bin library:" name="bin" value={state.bin} onChange={input} />
+        <CheckField label="Release:" name="release" checked={state.release} onChange={input} />
+      </Fieldset>
+    </ViewFrame>
+  );
+}

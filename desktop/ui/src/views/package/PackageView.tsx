@@ -1,0 +1,42 @@
+import { type ChangeEventHandler, useRef } from 'react';
+import { Fieldset, RadioField, TextField } from '../../frame/fields';
+import { useToolRun } from '../../frame/use-tool-run';
+import { ViewFrame } from '../../frame/ViewFrame';
+import type { PackageRecord } from '../../records/records';
+import { packageArgs, packageIsValid } from './package-rules';
+
+export interface PackageViewProps {
+  state: PackageRecord;
+  setWorking: (working: boolean) => void;
+  onInputChange: ChangeEventHandler<HTMLInputElement>;
+}
+
+export function PackageView(props: PackageViewProps) {
+  const { state } = props;
+  const hostRef = useRef<HTMLInputElement>(null);
+  const run = useToolRun({
+    title: 'Package builder',
+    command: 'package',
+    tool: 'kilnery',
+    errorEndsRun: true,
+    tailRule: 'lines',
+    setWorking: props.setWorking,
+    focusRef: hostRef,
+  });
+
+  const off = run.running;
+  const input = props.onInputChange;
+  return (
+    <ViewFrame run={run} valid={packageIsValid(state, run.running)} onOk={() => run.start(packageArgs(state))}>
+      <Fieldset legend="Server" disabled={off}>
+        <TextField label="Host:" name="host" value={state.host} onChange={input} inputRef={hostRef} />
+        <TextField label="User:" name="user" value={state.user} onChange={input} />
+        <TextField label="Password:" name="password" value={state.password} onChange={input} masked />
+      </Fieldset>
+      <Fieldset legend="Package" disabled={off}>
+        <RadioField label="Sablon:" id="package-i" name="package" value="i" checked={state.package === 'i'} onChange={input} />
+        <RadioField label="Oriel:" id="package-p" name="package" value="p" checked={state.package === 'p'} onChange={input} />
+      </Fieldset>
+    </ViewFrame>
+  );
+}
