@@ -1,0 +1,41 @@
+#include "api/bundle_steps.h"
+
+#include "expand_path.h"
+
+namespace api {
+
+void print_progress(std::ostream& progress, std::string_view name, std::string_view what) {
+  progress << name << ": " << what << '\n' << std::flush;
+}
+
+common::Result<std::string> read_entry(const std::string& entry) {
+  auto path = common::expand_path(entry);
+  if (!path) return path.failure();
+  return common::read_file(*path);
+}
+
+common::Status copy_entries(const std::vector<std::string>& entries,
+                            std::initializer_list<common::output_file*> targets) {
+  for (const auto& entry : entries) {
+    auto bytes = read_entry(entry);
+    if (!bytes) return bytes.failure();
+    for (auto* target : targets) {
+      if (auto written = target->write(*bytes); !written) return written;
+    }
+  }
+  return common::Ok{};
+}
+
+common::Status move_into_place(const staged_pair& staged, const std::string& debug_output,
+                               const std::string& output) {
+  if (auto moved = common::move_file(staged.debug_staging, debug_output); !moved) return moved;
+  return common::move_file(staged.staging, output);
+}
+
+common::Result<std::string> expand_output_path(std::string_view text) {
+  auto path = common::expand_path(text);
+  if (!path) return common::Error{"Could not expand path for file: " + std::string(text)};
+  return path;
+}
+
+}  // namespace api

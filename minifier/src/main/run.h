@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "main/arguments.h"
+#include "main/job_plan.h"
+#include "result.h"
+
+namespace cli {
+
+// Creates each job just before its turn, so a job whose paths cannot be expanded fails only after
+// the earlier ones have moved their bundles into place. Stops at the first failure.
+common::Status run_jobs(const std::vector<job_spec>& plan, const std::string& staging_dir,
+                        std::ostream& progress);
+
+// "Error: <text>", then the cause under "Caused by:" when there is one.
+std::string failure_report(const common::Error& error);
+
+// Everything after the command line: the mode, a staging folder of the run's own, the jobs and the
+// failure report. Returns the exit status.
+int run_trimlet(const Arguments& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using test_support::read_file;
+using test_support::scoped_env;
+using test_support::temp_folder;
+using test_support::write_file;
+
+test_support::run_result trimlet(std::vector<std::string> args) {
+  return test_support::run(TRIMLET_PATH, std::move(args));
+}
+
+TEST(TrimletCli, HelpAndVersionEndWithStatusZero) {
+  for (const char* flag : {"-V", "--version"}) {
+    auto result = trimlet({flag});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "trimlet 0.1.0\n");
+  }
+  auto help = trimlet({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* text :
+       {"Utility minify sablon / oriel files", "Usage:", "EXTRA", "-b,--boot BOOT",
+        "List of boot files to minify", "-l,--list LIST", "List of files to minify", "-i,--sablon",
+        "minify sablon files", "-p,--oriel", "minify oriel files"}) {
+    EXPECT_NE(help.out.find(text), std::string::npos) << text;
+  }
+}
+
+TEST(TrimletCli, UsageErrorsEndWithStatusTwoAndTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-i", "one.js", "two.js"},
+      {"--unknown"},
+      {"-p", "--boot"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.front());
+    auto result = trimlet(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Usage: trimlet"), std::string::npos) << result.err;
+  }
+}
+
+TEST(TrimletCli, WithoutAModeNothingRuns) {
+  auto result = trimlet({});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: Need to choose a package to build, try --help to see help info\n");
+}
+
+// A working copy under ORPATH with a private temporary folder, without uglifyjs unless asked.
+class TrimletRun : public ::testing::Test {
+ protected:
+  TrimletRun()
+      : orpath_("ORPATH", root_ / "or"),
+        tmpdir_("TMPDIR", root_ / "tmp"),
+        path_("PATH", root_ / "bin") {
+    write_file(root_.path() / "or/a.js", "var a = 1;\n");
+    write_file(root_.path() / "or/b.js", "var b = 2;\n");
+    std::filesystem::create_directories(root_.path() / "tmp");
+    std::filesystem::create_directories(root_.path() / "sablon/app");
+  }
+
+  std::string tree(const std::string& name) { return read_file(root_.path() / name); }
+  std::size_t staging_folders() {
+    return std::distance(std::filesystem::directory_iterator(root_.path() / "tmp"),
+                         std::filesystem::directory_iterator());
+  }
+
+  temp_folder root_;
+  scoped_env orpath_;
+  scoped_env tmpdir_;
+  scoped_env path_;
+};
+
+TEST_F(TrimletRun, SablonWinsOverOrielAndTakesTheListsGiven) {
+  auto result =
+      trimlet({"-p", "-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js \t$ORPATH/a.js", "--boot", "x"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(
+      result.out,
+      "Sablon - ux: start\nSablon - ux: Concatenating files\nSablon - ux: Concatenating done\n"
+      "Sablon - ux: Processing files\nSablon - ux: done\n\n"
+      "Sablon - system: start\nSablon - system: Concatenating files\nSablon - system: "
+      "Concatenating done\n"
+      "Sablon - system: Processing files\nSablon - system: done\n\n");
+  EXPECT_EQ(tree("sablon/app/ux-debug.js"), "var a = 1;\n");
+  EXPECT_EQ(tree("sablon/app/system-debug.js"), "var b = 2;\nvar a = 1;\n");
+  EXPECT_EQ(tree("sablon/app/system.js"), "var b = 2;\nvar a = 1;\n");
+  EXPECT_EQ(staging_folders(), 0u) << "a run that succeeds leaves no staging folder";
+}
+
+TEST_F(TrimletRun, UnsetOrpathStopsBeforeTheFirstJob) {
+  scoped_env orpath("ORPATH", std::nullopt);
+  auto result = trimlet({"-p"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Error: Could not expand path for file: $ORPATH/system-boot.js\n");
+}
+
+TEST_F(TrimletRun, AFailingSecondJobLeavesTheFirstJobsBundles) {
+  write_file(root_.path() / "or/system-debug.js", "old");
+  write_file(root_.path() / "or/system.js", "old");
+  auto result =
+      trimlet({"-p", "--boot", "$ORPATH/a.js", "--list", "$ORPATH/b.js $ORPATH/missing.js"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(result.err.ends_with("\nError: No such file or directory (os error 2)\n"))
+      << result.err;
+  EXPECT_EQ(tree("or/system-boot-debug.js").substr(0, 11), "var a = 1;\n");
+  EXPECT_EQ(tree("or/system-debug.js"), "old");
+  EXPECT_EQ(tree("or/system.js"), "old");
+  EXPECT_FALSE(std::filesystem::exists(root_.path() / "or/system-styles.css"));
+  EXPECT_EQ(result.out.find("Oriel - css"), std::string::npos);
+}
+
+TEST_F(TrimletRun, AnUnsetVariableInAnEntryIsReportedWithItsCause) {
+  auto result = trimlet({"-i", "--list", "$ORPATH/a.js ${NO_SUCH_VARIABLE}/b.js"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Error: error looking key 'NO_SUCH_VARIABLE' up: environment variable not found\n\n"
+            "Caused by:\n    environment variable not found\n");
+}
+
+TEST_F(TrimletRun, EachRunStagesInAFolderOfItsOwn) {
+  for (int run = 0; run < 2; ++run) {
+    auto result = trimlet({"-i", "--list", "$ORPATH/a.js $ORPATH/missing.js"});
+    EXPECT_EQ(result.status, 1);
+  }
+  // Two failed runs: two folders, each with its own partial staging file.
+  ASSERT_EQ(staging_folders(), 2u);
+  for (const auto& folder : std::filesystem::directory_iterator(root_.path() / "tmp")) {
+    EXPECT_EQ(read_file(folder.path() / "out-debug.js"), "var a = 1;\n");
+  }
+}
+
+TEST_F(TrimletRun, RunsAtTheSameTimeKeepTheirBundlesApart) {
+  // Large inputs keep both runs writing their staging files at the same time.
+  const std::string one(8 << 20, '1');
+  const std::string two(8 << 20, '2');
+  write_file(root_.path() / "one/or/x.js", one);
+  write_file(root_.path() / "two/or/x.js", two);
+  std::filesystem::create_directories(root_.path() / "one/sablon/app");
+  std::filesystem::create_directories(root_.path() / "two/sablon/app");
+
+  auto start = [&](const char* which) {
+    scoped_env orpath("ORPATH", root_ / (std::string(which) + "/or"));
+    return common::Process::start({.program = TRIMLET_PATH,
+                                   .args = {"-i", "-l", "$ORPATH/x.js", "$ORPATH/x.js"},
+                                   .stdout_mode = common::Stdio::pipe,
+                                   .stderr_mode = common::Stdio::pipe});
+  };
+  auto first = start("one");
+  auto second = start("two");
+  ASSERT_TRUE(first.ok() && second.ok());
+  for (auto* child : {&*first, &*second}) {
+    test_support::read_all(child->stdout_pipe());
+    test_support::read_all(child->stderr_pipe());
+    EXPECT_EQ(*child->wait(), 0);
+  }
+  EXPECT_TRUE(tree("one/sablon/app/ux-debug.js") == one);
+  EXPECT_TRUE(tree("one/sablon/app/system.js") == one);
+  EXPECT_TRUE(tree("two/sablon/app/ux-debug.js") == two);
+  EXPECT_TRUE(tree("two/sablon/app/system.js") == two);
+}
+
+TEST_F(TrimletRun, AMoveAcrossVolumesFailsAndLeavesTheBundles) {
+  temp_folder shm("/dev/shm");
+  struct stat a {
+  }, b{};
+  if (shm.path().empty() || ::stat(root_.path().c_str(), &a) != 0 ||
+      ::stat(shm.path().c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+    GTEST_SKIP() << "/dev/shm is not another file system here";
+  }
+  scoped_env tmpdir("TMPDIR", shm.path().string());
+  write_file(root_.path() / "sablon/app/ux-debug.js", "old debug");
+  write_file(root_.path() / "sablon/app/ux.js", "old min");
+  auto result = trimlet({"-i", "--list", "$ORPATH/a.js"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "uglifyjs: command not found\nError: Invalid cross-device link (os error 18)\n");
+  EXPECT_EQ(tree("sablon/app/ux-debug.js"), "old debug");
+  EXPECT_EQ(tree("sablon/app/ux.js"), "old min");
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "process.h"
+
+namespace test_support {
+
+struct run_result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string read_all(common::PipeReader& pipe) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    auto n = pipe.read(buffer, sizeof buffer);
+    if (!n || *n == 0) break;
+    text.append(buffer, *n);
+  }
+  return text;
+}
+
+// Runs a program to its end with both output streams captured.
+inline run_result run(const std::string& program, std::vector<std::string> args) {
+  auto child = common::Process::start({.program = program,
+                                       .args = std::move(args),
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .stderr_mode = common::Stdio::pipe});
+  if (!child) return {.err = child.error()};
+  run_result result;
+  std::thread errors([&] { result.err = read_all(child->stderr_pipe()); });
+  result.out = read_all(child->stdout_pipe());
+  errors.join();
+  result.status = child->wait().ok() ? *child->wait() : -1;
+  return result;
+}
+
+}  // namespace test_support
