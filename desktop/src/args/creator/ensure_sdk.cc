@@ -1,0 +1,107 @@
+#include "args/creator/ensure_sdk.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "args/creator/creator_events.h"
+#include "args/creator/sdk_settings.h"
+#include "args/creator/unzip.h"
+#include "files.h"
+#include "known_folders.h"
+#include "os_error.h"
+
+namespace korrin::creator {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Work in progress carries these suffixes until it is complete, so a run that fails or is cut
+// short never leaves anything the next run takes for the finished archive or folder.
+constexpr const char* kPartialSuffix = ".partial";
+
+bool is_present(const std::string& path) {
+  std::error_code error;
+  fs::file_status status = fs::status(path, error);
+  return !error && status.type() != fs::file_type::not_found;
+}
+
+common::Status remove_everything(const std::string& path) {
+  std::error_code error;
+  fs::remove_all(path, error);
+  if (error) return common::Error{common::os_error_text(error.value())};
+  return common::Ok{};
+}
+
+std::optional<std::string> stop_with(shell::Window& window, const std::string& text) {
+  send_error(window, fmt::format("Error: {}\n", text));
+  return std::nullopt;
+}
+
+std::optional<std::string> unpack(shell::Window& window, const SdkPaths& paths) {
+  send_status(window, "Unzipping ext-6.6.0\n");
+  std::string staging = paths.folder + kPartialSuffix;
+  common::Status unpacked = remove_everything(staging);
+  if (unpacked) unpacked = unzip(paths.archive, staging);
+  if (unpacked) unpacked = common::move_file(staging, paths.folder);
+  if (!unpacked) {
+    (void)remove_everything(staging);
+    send_error(window, fmt::format("Extraction error: {}\n", unpacked.error()), false, true);
+    return std::nullopt;
+  }
+  send_status(window, "Unzipping complete\n");
+  return paths.folder;
+}
+
+std::optional<std::string> download_and_unpack(shell::Window& window, const SdkPaths& paths,
+                                               const SdkDownloadOptions& options) {
+  // Read before anything is removed, so a missing setting costs nothing.
+  auto settings = read_sdk_ftp_settings();
+  if (!settings) return stop_with(window, settings.error());
+  if (is_present(paths.creator_folder)) {
+    if (auto removed = remove_everything(paths.creator_folder); !removed) {
+      return stop_with(window, fmt::format("Could not remove {}: {}", paths.creator_folder,
+                                           removed.error()));
+    }
+  }
+  std::error_code error;
+  fs::create_directories(paths.creator_folder, error);
+  if (error) {
+    return stop_with(window, fmt::format("Could not create {}: {}", paths.creator_folder,
+                                         common::os_error_text(error.value())));
+  }
+  std::string partial = paths.archive + kPartialSuffix;
+  if (!download_sdk_archive(window, *settings, partial, options)) {
+    (void)common::remove_file_if_exists(partial);
+    return std::nullopt;
+  }
+  if (auto moved = common::move_file(partial, paths.archive); !moved) {
+    (void)common::remove_file_if_exists(partial);
+    return stop_with(window, fmt::format("Could not keep {}: {}", paths.archive, moved.error()));
+  }
+  return unpack(window, paths);
+}
+
+}  // namespace
+
+SdkPaths sdk_paths(const std::string& creator_folder) {
+  return {creator_folder, common::join_path(creator_folder, "ext-6.6.0.zip"),
+          common::join_path(creator_folder, "ext-6.6.0")};
+}
+
+std::optional<std::string> ensure_sdk(shell::Window& window, const SdkDownloadOptions& options) {
+  std::optional<std::string> local_data = common::local_app_data_dir();
+  if (!local_data) return stop_with(window, "Could not find the local application-data folder");
+  return ensure_sdk_in(window, common::join_path(*local_data, "korrin"), options);
+}
+
+std::optional<std::string> ensure_sdk_in(shell::Window& window, const std::string& creator_folder,
+                                         const SdkDownloadOptions& options) {
+  SdkPaths paths = sdk_paths(creator_folder);
+  if (!is_present(paths.archive)) return download_and_unpack(window, paths, options);
+  if (is_present(paths.folder)) return paths.folder;
+  return unpack(window, paths);
+}
+
+}  // namespace korrin::creator

@@ -1,0 +1,64 @@
+#include "args/creator/ftp_failure.h"
+
+#include <fmt/format.h>
+
+namespace korrin::creator {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_network_failure(CURLcode code) {
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_syntax_failure(CURLcode code) {
+  return code == CURLE_FTP_WEIRD_PASV_REPLY || code == CURLE_FTP_WEIRD_227_FORMAT ||
+         code == CURLE_BAD_CONTENT_ENCODING;
+}
+
+}  // namespace
+
+std::optional<FtpReply> parse_ftp_reply(std::string_view line) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.size() < 3 || !is_digit(line[0]) || !is_digit(line[1]) || !is_digit(line[2])) {
+    return std::nullopt;
+  }
+  if (line.size() > 3 && line[3] != ' ' && line[3] != '-') return std::nullopt;
+  FtpReply reply;
+  reply.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+  reply.text = std::string(line.size() > 4 ? line.substr(4) : std::string_view{});
+  return reply;
+}
+
+std::string ftp_failure_description(CURLcode code, const std::string& detail,
+                                    const std::optional<FtpReply>& last_reply) {
+  std::string text = detail.empty() ? curl_easy_strerror(code) : detail;
+  if (code == CURLE_URL_MALFORMAT) return fmt::format("Invalid address: {}", text);
+  if (is_network_failure(code)) return fmt::format("Connection error: {}", text);
+  if (is_syntax_failure(code)) return "Response contains an invalid syntax";
+  if (last_reply && last_reply->code >= 400) {
+    return fmt::format("Invalid response: [{}] {}", last_reply->code, last_reply->text);
+  }
+  if (code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_FTP_WEIRD_PASS_REPLY) {
+    if (last_reply) {
+      return fmt::format("Invalid response: [{}] {}", last_reply->code, last_reply->text);
+    }
+    return "Response contains an invalid syntax";
+  }
+  return fmt::format("Connection error: {}", text);
+}
+
+}  // namespace korrin::creator

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <optional>
+#include <string_view>
+#include <string>
+
+namespace korrin::creator {
+
+// One reply line of the FTP server: its code and the text after it.
+struct FtpReply {
+  int code = 0;
+  std::string text;
+};
+
+// Parses a control-connection line such as "530 Login incorrect.\r\n" or "230-Welcome"; nothing
+// when the line does not begin with a three-digit code.
+std::optional<FtpReply> parse_ftp_reply(std::string_view line);
+
+// The description of a failed FTP step: "Connection error: {}" for the network, "Invalid response:
+// [{}] {}" with the server's own last reply when it refused, "Response contains an invalid syntax"
+// for a reply that cannot be understood, "Invalid address: {}" for a server address libcurl
+// rejects. `detail` is libcurl's error text.
+std::string ftp_failure_description(CURLcode code, const std::string& detail,
+                                    const std::optional<FtpReply>& last_reply);
+
+}  // namespace korrin::creator

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "args/creator/sdk_settings.h"
+#include "shell/window.h"
+
+namespace korrin::creator {
+
+// The archive's path on the download server.
+inline constexpr const char* kRemoteSdkArchive = "/webfiles/download/Tools/ext-6.6.0.zip";
+
+struct SdkDownloadOptions {
+  // The pause after each progress event.
+  std::chrono::milliseconds progress_pause{10};
+  // How long opening the control or the data connection may take.
+  std::chrono::seconds connect_timeout{30};
+  // How long the server may stay silent, on either connection, before the download fails.
+  std::chrono::seconds silence_timeout{60};
+};
+
+// Fetches the SDK archive by FTP into `archive_path`: connect, log in, TYPE I,
+// SIZE, passive RETR, QUIT. Sends "Downloading ext-6.6.0\n", "Downloading: 0%\n", the progress of
+// each read and "Donwloading complete\n" as creator-status events on `window`; every failure is
+// reported by one creator-error event and gives false.
+bool download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
+                          const std::string& archive_path,
+                          const SdkDownloadOptions& options);
+
+}  // namespace korrin::creator

@@ -1,0 +1,140 @@
+#include "args/creator/unzip.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "args/creator/zip_entry_paths.h"
+#include "contained_folder.h"
+#include "os_error.h"
+
+namespace korrin::creator {
+namespace {
+
+constexpr std::size_t kOpenBlockSize = 64 * 1024;
+constexpr std::size_t kCopyBufferSize = 64 * 1024;
+const common::Error kIoError{"i/o error"};
+
+struct ReaderDeleter {
+  void operator()(archive* reader) const { archive_read_free(reader); }
+};
+using Reader = std::unique_ptr<archive, ReaderDeleter>;
+
+// The reader's own error numbers, which say nothing about the file system: libarchive's
+// ARCHIVE_ERRNO_MISC (-1), ARCHIVE_ERRNO_FILE_FORMAT (EILSEQ here) and
+// ARCHIVE_ERRNO_PROGRAMMER (EINVAL).
+bool is_format_errno(int code) { return code <= 0 || code == EILSEQ || code == EINVAL; }
+
+common::Error reader_error(archive* reader) {
+  const char* text = archive_error_string(reader);
+  std::string detail = text != nullptr ? text : "unknown error";
+  if (!is_format_errno(archive_errno(reader))) return kIoError;
+  if (detail.find("nsupported") != std::string::npos ||
+      detail.find("ncrypt") != std::string::npos) {
+    return common::Error{fmt::format("unsupported Zip archive: {}", detail)};
+  }
+  return common::Error{fmt::format("invalid Zip archive: {}", detail)};
+}
+
+common::Result<Reader> open_reader(const std::string& archive_path) {
+  Reader reader(archive_read_new());
+  if (!reader) return common::Error{"i/o error"};
+  if (archive_read_support_format_zip_seekable(reader.get()) != ARCHIVE_OK) {
+    return reader_error(reader.get());
+  }
+  if (archive_read_open_filename(reader.get(), archive_path.c_str(), kOpenBlockSize) !=
+      ARCHIVE_OK) {
+    int code = archive_errno(reader.get());
+    if (!is_format_errno(code)) return common::Error{common::os_error_text(code)};
+    return reader_error(reader.get());
+  }
+  return reader;
+}
+
+struct EntryPlan {
+  std::vector<ArchiveEntryPath> entries;  // in archive order
+};
+
+// Reads every entry header and checks each name and kind before anything is written.
+common::Result<EntryPlan> plan_entries(archive* reader) {
+  EntryPlan plan;
+  archive_entry* entry = nullptr;
+  for (;;) {
+    int status = archive_read_next_header(reader, &entry);
+    if (status == ARCHIVE_EOF) break;
+    if (status != ARCHIVE_OK) return reader_error(reader);
+    const char* raw_name = archive_entry_pathname(entry);
+    std::string_view name = raw_name != nullptr ? raw_name : "";
+    auto kind = archive_entry_filetype(entry);
+    if (kind == AE_IFLNK || archive_entry_hardlink(entry) != nullptr) {
+      return common::Error{fmt::format("invalid Zip archive: link entry \"{}\"", name)};
+    }
+    if (kind != AE_IFREG && kind != AE_IFDIR) {
+      return common::Error{fmt::format("unsupported Zip archive: special file \"{}\"", name)};
+    }
+    auto path = contained_entry_path(name);
+    if (!path) return common::Error{path.error()};
+    plan.entries.push_back({std::move(*path), kind == AE_IFDIR});
+  }
+  return plan;
+}
+
+common::Status copy_entry_data(archive* reader, common::ContainedFile& file,
+                               std::array<char, kCopyBufferSize>& buffer) {
+  for (;;) {
+    la_ssize_t count = archive_read_data(reader, buffer.data(), buffer.size());
+    if (count == 0) return file.close() ? common::Status{common::Ok{}} : kIoError;
+    if (count < 0) return reader_error(reader);
+    if (!file.write(buffer.data(), static_cast<std::size_t>(count))) return kIoError;
+  }
+}
+
+common::Status extract_entries(archive* reader, const EntryPlan& plan,
+                               common::ContainedFolder& folder) {
+  std::optional<std::string> top = single_top_folder(plan.entries);
+  auto buffer = std::make_unique<std::array<char, kCopyBufferSize>>();
+  archive_entry* entry = nullptr;
+  for (const auto& planned : plan.entries) {
+    int status = archive_read_next_header(reader, &entry);
+    // The archive changed between the two passes.
+    if (status == ARCHIVE_EOF) return common::Error{"invalid Zip archive: entries changed"};
+    if (status != ARCHIVE_OK) return reader_error(reader);
+    std::optional<std::string> path = target_path(planned.path, top);
+    if (!path) continue;
+    if (planned.is_folder) {
+      if (!folder.make_folders(*path)) return kIoError;
+      continue;
+    }
+    bool executable = (archive_entry_perm(entry) & 0111) != 0;
+    auto file = folder.create_file(*path, executable);
+    if (!file) return kIoError;
+    if (auto copied = copy_entry_data(reader, *file, *buffer); !copied) return copied;
+  }
+  return common::Ok{};
+}
+
+}  // namespace
+
+common::Status unzip(const std::string& archive_path, const std::string& target) {
+  auto plan = [&]() -> common::Result<EntryPlan> {
+    auto reader = open_reader(archive_path);
+    if (!reader) return common::Error{reader.error()};
+    return plan_entries(reader->get());
+  }();
+  if (!plan) return common::Error{plan.error()};
+
+  auto reader = open_reader(archive_path);
+  if (!reader) return common::Error{reader.error()};
+  auto folder = common::ContainedFolder::create(target);
+  if (!folder) return kIoError;
+  return extract_entries(reader->get(), *plan, *folder);
+}
+
+}  // namespace korrin::creator
