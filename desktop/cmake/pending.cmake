@@ -2,7 +2,6 @@
 target_sources(korrin_core PRIVATE
   src/api/pending/runners.cc
   src/api/pending/scans.cc
-  src/api/pending/lists.cc
   src/api/pending/server.cc
   src/api/pending/creator.cc
 )

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "result.h"
+
+namespace common {
+
+// Replaces the whole content of the file at `path` (created when missing) with `bytes`, so that a
+// failure at any point leaves the previous content whole: the bytes go to a new file in the same
+// folder, are flushed to the disk, and that file is renamed over `path`. Fails with the system's
+// error text.
+Status replace_file(const std::string& path, std::string_view bytes);
+
+}  // namespace common

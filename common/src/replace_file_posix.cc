@@ -1,0 +1,63 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "os_error.h"
+#include "replace_file.h"
+
+namespace common {
+namespace {
+
+Status write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{last_os_error_text()};
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return Ok{};
+}
+
+// Writes, flushes and closes the staged file; closes it in every case.
+Status finish_staged_file(int fd, const std::string& path, std::string_view bytes) {
+  // Keep the permissions of the file being replaced; a new file gets the usual rw-r--r--.
+  struct stat existing {};
+  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
+  Status status = Ok{};
+  if (::fchmod(fd, mode) != 0) {
+    status = Error{last_os_error_text()};
+  } else if (auto written = write_all(fd, bytes); !written) {
+    status = written;
+  } else if (::fsync(fd) != 0) {
+    status = Error{last_os_error_text()};
+  }
+  if (::close(fd) != 0 && status.ok()) status = Error{last_os_error_text()};
+  return status;
+}
+
+}  // namespace
+
+Status replace_file(const std::string& path, std::string_view bytes) {
+  // The staged file sits beside the target so that the rename never crosses volumes.
+  std::string staged_name = path + ".XXXXXX";
+  std::vector<char> name(staged_name.begin(), staged_name.end());
+  name.push_back('\0');
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Error{last_os_error_text()};
+  staged_name.assign(name.data());
+
+  Status status = finish_staged_file(fd, path, bytes);
+  if (status.ok() && ::rename(staged_name.c_str(), path.c_str()) != 0) {
+    status = Error{last_os_error_text()};
+  }
+  if (!status.ok()) ::unlink(staged_name.c_str());
+  return status;
+}
+
+}  // namespace common

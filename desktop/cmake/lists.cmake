@@ -1,0 +1,22 @@
+# The minifier list files and their default copies, shipped beside the program.
+target_sources(korrin_core PRIVATE
+  src/api/lists/list_files.cc
+  src/api/lists/list_text.cc
+)
+
+foreach(list_file sablon-list.json oriel-list.json oriel-boot.json)
+  configure_file(resources/trimlet/${list_file}
+                 ${CMAKE_CURRENT_BINARY_DIR}/resources/trimlet/${list_file} COPYONLY)
+endforeach()
+
+if(KORRIN_BUILD_TESTS)
+  add_executable(korrin_lists_tests
+    tests/api/list_files_test.cc
+    tests/api/list_text_test.cc
+  )
+  target_include_directories(korrin_lists_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_compile_definitions(korrin_lists_tests PRIVATE
+    KORRIN_SHIPPED_RESOURCES="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(korrin_lists_tests PRIVATE korrin_core GTest::gtest_main)
+  gtest_discover_tests(korrin_lists_tests DISCOVERY_TIMEOUT 60)
+endif()

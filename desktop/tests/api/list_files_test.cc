@@ -1,0 +1,214 @@
+#include "api/lists/list_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "api/bodies.h"
+#include "files.h"
+#include "temp_folder.h"
+
+namespace korrin::api {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceApp : public shell::App {
+ public:
+  common::Result<std::string> resource_dir() override {
+    if (resource_dir_.empty()) return common::Error{"Could not find directory"};
+    return resource_dir_;
+  }
+  common::Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions&,
+                                                               std::function<void()>) override {
+    return common::Error{"no windows here"};
+  }
+  std::shared_ptr<shell::Window> window(std::string_view) override { return nullptr; }
+
+  std::string resource_dir_;
+};
+
+const std::string kSablonDefault = "[\n  \"$ORPATH/../sablon/a.js\",\n  \"b.js\"\n]\n";
+const std::string kOrielDefault = "[ \"o1.js\" , \"  o2.js \" ]";  // installed as it is
+const std::string kBootDefault = "[]";
+
+// The configuration folder and the program's folder both live in one temporary folder.
+class ListFilesTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    ::setenv("XDG_CONFIG_HOME", (temp_ / "config").c_str(), 1);
+    app_.resource_dir_ = temp_ / "program";
+    write_default("sablon-list.json", kSablonDefault);
+    write_default("oriel-list.json", kOrielDefault);
+    write_default("oriel-boot.json", kBootDefault);
+  }
+
+  void write_default(const std::string& name, const std::string& bytes) {
+    temp_.write("program/resources/trimlet/" + name, bytes);
+  }
+  std::string list_path(const std::string& name) const {
+    return temp_ / ("config/korrin/trimlet/" + name);
+  }
+  std::string list_file(const std::string& name) const {
+    auto bytes = common::read_file(list_path(name));
+    return bytes ? *bytes : "<missing>";
+  }
+
+  testing::TempFolder temp_;
+  ResourceApp app_;
+};
+
+TEST_F(ListFilesTest, FirstStartInstallsEveryDefaultByteForByte) {
+  auto lists = get_trimlet_lists(app_);
+  ASSERT_TRUE(lists.ok()) << lists.error();
+  EXPECT_EQ(lists->i_list, "$ORPATH/../sablon/a.js\nb.js");
+  EXPECT_EQ(lists->p_list, "o1.js\no2.js");
+  EXPECT_EQ(lists->p_boot, "");
+  EXPECT_EQ(list_file("sablon-list.json"), kSablonDefault);
+  EXPECT_EQ(list_file("oriel-list.json"), kOrielDefault);
+  EXPECT_EQ(list_file("oriel-boot.json"), kBootDefault);
+}
+
+TEST_F(ListFilesTest, OnlyADeletedFileIsReinstalled) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  temp_.write("config/korrin/trimlet/sablon-list.json", "[\"mine.js\"]");
+  fs::remove(list_path("oriel-list.json"));
+  write_default("oriel-boot.json", "[\"changed default\"]");
+
+  auto lists = get_trimlet_lists(app_);
+  ASSERT_TRUE(lists.ok()) << lists.error();
+  EXPECT_EQ(lists->i_list, "mine.js");
+  EXPECT_EQ(lists->p_list, "o1.js\no2.js");
+  EXPECT_EQ(lists->p_boot, "");
+  EXPECT_EQ(list_file("oriel-boot.json"), kBootDefault);
+}
+
+TEST_F(ListFilesTest, BadDefaultIsInstalledAndFailsEveryLoad) {
+  write_default("oriel-list.json", "\xEF\xBB\xBF[\"x\"]");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto lists = get_trimlet_lists(app_);
+    ASSERT_FALSE(lists.ok());
+    EXPECT_TRUE(
+        lists.error().starts_with("Could not parse oriel-list.json as a JSON string array: "))
+        << lists.error();
+  }
+  EXPECT_EQ(list_file("sablon-list.json"), kSablonDefault);
+  EXPECT_EQ(list_file("oriel-list.json"), "\xEF\xBB\xBF[\"x\"]");
+  EXPECT_EQ(list_file("oriel-boot.json"), "<missing>") << "no later file is installed";
+}
+
+TEST_F(ListFilesTest, LoadFailureTexts) {
+  struct Case {
+    const char* name;
+    void (*arrange)(ListFilesTest&);
+    std::string want;
+  };
+  const std::string dir = temp_ / "config/korrin/trimlet";
+  const std::string program = temp_ / "program";
+  const Case cases[] = {
+      {"list path is a folder",
+       [](ListFilesTest& t) { fs::create_directories(t.list_path("sablon-list.json")); },
+       "Could not read trimlet file " + dir + "/sablon-list.json: Is a directory (os error 21)"},
+      {"list file not UTF-8",
+       [](ListFilesTest& t) {
+         t.temp_.write("config/korrin/trimlet/sablon-list.json", "[\"\xff\"]");
+       },
+       "Could not read trimlet file " + dir +
+           "/sablon-list.json: stream did not contain valid UTF-8"},
+      {"no resource folder", [](ListFilesTest& t) { t.app_.resource_dir_.clear(); },
+       "Could not find bundled trimlet resource: resources/trimlet/sablon-list.json"},
+      {"default missing",
+       [](ListFilesTest& t) { fs::remove(t.temp_ / "program/resources/trimlet/sablon-list.json"); },
+       "Could not read bundled trimlet resource " + program +
+           "/resources/trimlet/sablon-list.json: No such file or directory (os error 2)"},
+      {"default not UTF-8", [](ListFilesTest& t) { t.write_default("sablon-list.json", "\xc3"); },
+       "Could not read bundled trimlet resource " + program +
+           "/resources/trimlet/sablon-list.json: stream did not contain valid UTF-8"},
+      {"configuration folder is a file",
+       [](ListFilesTest& t) { t.temp_.write("config/korrin", "not a folder"); },
+       "Could not create trimlet config directory " + dir + ": Not a directory (os error 20)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(temp_ / "config");
+    SetUp();
+    c.arrange(*this);
+    auto lists = get_trimlet_lists(app_);
+    ASSERT_FALSE(lists.ok());
+    EXPECT_EQ(lists.error(), c.want);
+  }
+}
+
+TEST_F(ListFilesTest, SavingSablonWritesOnlyItsFile) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  auto saved = save_trimlet_lists(app_, "i", " a.js\n\nb.js \r\n", "ignored", "ignored");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_EQ(list_file("sablon-list.json"), "[\n  \"a.js\",\n  \"b.js\"\n]\n");
+  EXPECT_EQ(list_file("oriel-list.json"), kOrielDefault);
+  EXPECT_EQ(list_file("oriel-boot.json"), kBootDefault);
+}
+
+TEST_F(ListFilesTest, EveryOtherSystemWritesTheOrielPair) {
+  for (const char* system : {"p", "", "I", "x"}) {
+    SCOPED_TRACE(system);
+    fs::remove_all(temp_ / "config");
+    auto saved = save_trimlet_lists(app_, system, "ignored.js", "o.js\n\n two words.js ", " \n ");
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(list_file("sablon-list.json"), "<missing>");
+    EXPECT_EQ(list_file("oriel-list.json"), "[\n  \"o.js\",\n  \"two words.js\"\n]\n");
+    EXPECT_EQ(list_file("oriel-boot.json"), "[]\n");
+  }
+  auto lists = get_trimlet_lists(app_);
+  ASSERT_TRUE(lists.ok()) << lists.error();
+  EXPECT_EQ(lists->p_list, "o.js\ntwo words.js");
+  EXPECT_EQ(lists->p_boot, "");
+}
+
+TEST_F(ListFilesTest, FailedSaveKeepsEarlierFilesAndLeavesNoStagedFile) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  fs::remove(list_path("oriel-boot.json"));
+  fs::create_directories(list_path("oriel-boot.json") + "/inside");
+  auto saved = save_trimlet_lists(app_, "p", "", "new.js", "boot.js");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.error().starts_with("Could not save trimlet file " +
+                                        list_path("oriel-boot.json") + ": "))
+      << saved.error();
+  EXPECT_EQ(list_file("oriel-list.json"), "[\n  \"new.js\"\n]\n");
+  EXPECT_TRUE(fs::is_directory(list_path("oriel-boot.json") + "/inside"));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp_ / "config/korrin/trimlet"))
+    ++entries;
+  EXPECT_EQ(entries, 3);
+}
+
+TEST(ShippedDefaults, ParseAsTheMinifiersBuiltInLists) {
+  testing::TempFolder temp;
+  ::setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+  ResourceApp app;
+  app.resource_dir_ = KORRIN_SHIPPED_RESOURCES;
+  auto lists = get_trimlet_lists(app);
+  ASSERT_TRUE(lists.ok()) << lists.error();
+  auto count = [](const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n') + 1;
+  };
+  EXPECT_EQ(count(lists->i_list), 34);
+  EXPECT_EQ(count(lists->p_list), 248);
+  EXPECT_EQ(count(lists->p_boot), 43);
+  EXPECT_TRUE(lists->i_list.starts_with("$ORPATH/../sablon/app/ux/form/panel/Panel4Area.js\n"));
+  // What the program writes for them reads back the same, byte for byte.
+  for (const char* name : {"sablon-list.json", "oriel-list.json", "oriel-boot.json"}) {
+    SCOPED_TRACE(name);
+    auto shipped =
+        common::read_file(std::string(KORRIN_SHIPPED_RESOURCES) + "/resources/trimlet/" + name);
+    ASSERT_TRUE(shipped.ok());
+    EXPECT_EQ(*common::read_file(temp / ("config/korrin/trimlet/" + std::string(name))), *shipped);
+  }
+  ASSERT_TRUE(save_trimlet_lists(app, "i", lists->i_list, "", "").ok());
+  EXPECT_EQ(*common::read_file(temp / "config/korrin/trimlet/sablon-list.json"),
+            *common::read_file(std::string(KORRIN_SHIPPED_RESOURCES) +
+                               "/resources/trimlet/sablon-list.json"));
+}
+
+}  // namespace
+}  // namespace korrin::api
