@@ -28,7 +28,7 @@ parse_outcome parse_arguments(int argc, const char* const* argv, std::ostream& o
   app.set_version_flag("-V,--version", kVersion);
   app.add_option("-b,--boot", arguments.boot, "List of boot files to minify")->type_name("BOOT");
   app.add_option("-l,--list", arguments.list, "List of files to minify")->type_name("LIST");
-  app.add_option("EXTRA", arguments.extra, "List of files to minify")->type_name("EXTRA");
+  app.add_option("EXTRA", arguments.extra, "List of files to minify")->type_name("");
   app.add_flag("-i,--sablon", arguments.sablon, "minify sablon files");
   app.add_flag("-p,--oriel", arguments.oriel, "minify oriel files");
   app.failure_message(usage_failure);
