@@ -1,0 +1,108 @@
+# The web-view shell. Its pure parts (page table lookup, MIME types, link pattern, operation table,
+# page bridge, event delivery) build everywhere; the GTK backend, the embedded pages and the
+# program korrin only with KORRIN_BUILD_SHELL.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(brotli REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
+
+set(korrin_generated ${CMAKE_CURRENT_BINARY_DIR}/generated)
+set(korrin_bridge_js ${CMAKE_CURRENT_SOURCE_DIR}/src/shell/bridge.js)
+file(READ ${korrin_bridge_js} KORRIN_BRIDGE_SOURCE)
+configure_file(src/shell/bridge_source.cc.in ${korrin_generated}/bridge_source.cc @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${korrin_bridge_js})
+
+add_library(korrin_shell_logic STATIC
+  src/shell/bridge_script.cc
+  src/shell/embedded_table.cc
+  src/shell/event_delivery.cc
+  src/shell/link_pattern.cc
+  src/shell/mime_type.cc
+  src/shell/shell_operations.cc
+  ${korrin_generated}/bridge_source.cc
+)
+target_include_directories(korrin_shell_logic PUBLIC src)
+target_link_libraries(korrin_shell_logic PUBLIC common fmt::fmt nlohmann_json::nlohmann_json
+                      PkgConfig::brotli)
+
+if(KORRIN_BUILD_TESTS)
+  add_executable(korrin_shell_tests
+    tests/shell/bridge_script_test.cc
+    tests/shell/embedded_table_test.cc
+    tests/shell/link_pattern_test.cc
+    tests/shell/mime_type_test.cc
+    tests/shell/shell_operations_test.cc
+  )
+  target_link_libraries(korrin_shell_tests PRIVATE korrin_shell_logic GTest::gtest_main)
+  gtest_discover_tests(korrin_shell_tests DISCOVERY_TIMEOUT 60)
+
+  # The page side of the bridge, run in Node against a fake message channel.
+  find_program(KORRIN_NODE node)
+  if(KORRIN_NODE)
+    add_test(NAME shell_bridge_script
+             COMMAND ${KORRIN_NODE} --test ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/bridge.test.mjs)
+    set_tests_properties(shell_bridge_script PROPERTIES
+                         ENVIRONMENT "KORRIN_BRIDGE_JS=${korrin_bridge_js}")
+  endif()
+endif()
+
+if(KORRIN_BUILD_SHELL)
+  pkg_check_modules(webkit REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 libsoup-3.0)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(korrin_webdriver_default OFF)
+  else()
+    set(korrin_webdriver_default ON)
+  endif()
+  option(KORRIN_WEBDRIVER "Let WebKitWebDriver automate the program" ${korrin_webdriver_default})
+  option(KORRIN_DEV_SERVER "Load the pages from the Vite development server on port 1420" OFF)
+
+  # The embedded page table: the interface's build output, compressed by our own tool.
+  add_executable(korrin_embed tools/embed/embed_main.cc)
+  target_link_libraries(korrin_embed PRIVATE PkgConfig::brotli)
+
+  # Saves the virtual display as a picture, for the end-to-end suite and scripts/run.sh.
+  add_executable(korrin_screenshot tools/screenshot/screenshot_main.cc)
+  target_link_libraries(korrin_screenshot PRIVATE PkgConfig::webkit)
+
+  set(korrin_ui ${CMAKE_CURRENT_SOURCE_DIR}/ui)
+  file(GLOB_RECURSE korrin_ui_inputs CONFIGURE_DEPENDS
+       ${korrin_ui}/src/* ${korrin_ui}/public/* ${korrin_ui}/build/*)
+  list(FILTER korrin_ui_inputs EXCLUDE REGEX "\\.test\\.[jt]sx?$")
+  list(APPEND korrin_ui_inputs ${korrin_ui}/index.html ${korrin_ui}/package.json
+       ${korrin_ui}/package-lock.json ${korrin_ui}/vite.config.ts)
+  set(korrin_pages_cc ${korrin_generated}/compiled_pages.cc)
+  # Builds share desktop/ui/dist; the lock keeps two builds from writing it at once.
+  add_custom_command(
+    OUTPUT ${korrin_pages_cc}
+    COMMAND flock ${korrin_ui}/node_modules/.korrin-build.lock
+            sh -c "npm run build --silent >/dev/null && \"$1\" dist \"$2\""
+            build-pages $<TARGET_FILE:korrin_embed> ${korrin_pages_cc}
+    WORKING_DIRECTORY ${korrin_ui}
+    DEPENDS korrin_embed ${korrin_ui_inputs}
+    COMMENT "Building the interface and its embedded page table"
+    VERBATIM)
+
+  file(READ ${CMAKE_CURRENT_SOURCE_DIR}/icons/default-icon.rgba korrin_icon_hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," KORRIN_ICON_BYTES "${korrin_icon_hex}")
+  configure_file(src/main/default_icon.cc.in ${korrin_generated}/default_icon.cc @ONLY)
+
+  add_executable(korrin
+    src/main/configuration.cc
+    src/main/main.cc
+    src/shell/gtk_app_posix.cc
+    src/shell/gtk_window_posix.cc
+    src/shell/main_thread_posix.cc
+    src/shell/page_reply_posix.cc
+    src/shell/run_posix.cc
+    ${korrin_generated}/default_icon.cc
+    ${korrin_pages_cc}
+  )
+  target_link_libraries(korrin PRIVATE korrin_core korrin_shell_logic PkgConfig::webkit)
+  if(KORRIN_WEBDRIVER)
+    target_compile_definitions(korrin PRIVATE KORRIN_ALLOW_AUTOMATION)
+  endif()
+  if(KORRIN_DEV_SERVER)
+    target_compile_definitions(korrin PRIVATE KORRIN_DEV_SERVER_URL="http://localhost:1420")
+  endif()
+  # The tools folder beside the program.
+  add_custom_command(TARGET korrin POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/bin)
+endif()

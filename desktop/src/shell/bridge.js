@@ -1,0 +1,180 @@
+// The shell's script interface, injected at the start of every page of the program as
+// window.__KORRIN__. Only the operations built here exist; any other property is an operation the
+// shell refuses with a rejected promise. The back end checks every message again.
+(function () {
+  "use strict";
+  const boot = __KORRIN_BOOT__;
+  if (window.__KORRIN__) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.korrin;
+  let labels = boot.labels.slice();
+  const listeners = new Map();
+  let nextListenerId = 1;
+
+  function refusal(name) {
+    return new Error(name + " is not available to pages");
+  }
+
+  function post(op, fields) {
+    if (!channel) return Promise.reject(new Error("the shell's message channel is missing"));
+    const message = JSON.stringify(Object.assign({ op: op }, fields || {}));
+    return channel.postMessage(message).then(function (answer) {
+      if (answer && answer.ok) return answer.value;
+      if (answer && "error" in answer) throw answer.error;
+      throw new Error(answer && answer.message ? answer.message : op + " failed");
+    });
+  }
+
+  function refused(name) {
+    const fail = function () {
+      return Promise.reject(refusal(name));
+    };
+    return new Proxy(fail, {
+      get: function (target, prop) {
+        if (typeof prop === "symbol" || prop === "then") return undefined;
+        return refused(name + "." + prop);
+      },
+    });
+  }
+
+  // Freezes an object and answers every unknown property with a refused operation.
+  function guard(name, object) {
+    return new Proxy(Object.freeze(object), {
+      get: function (target, prop, receiver) {
+        if (typeof prop === "symbol" || prop in target) return Reflect.get(target, prop, receiver);
+        if (prop === "then" || prop === "toJSON") return undefined;
+        return refused(name ? name + "." + prop : String(prop));
+      },
+    });
+  }
+
+  function listen(event, handler, target, once) {
+    if (typeof handler !== "function") {
+      return Promise.reject(new Error("a listener needs a handler function"));
+    }
+    const id = nextListenerId++;
+    listeners.set(id, { event: String(event), target: target, handler: handler, once: once });
+    return Promise.resolve(function () {
+      listeners.delete(id);
+    });
+  }
+
+  function deliver(batch) {
+    for (const [event, target, source, payloadText] of batch) {
+      let payload;
+      try {
+        payload = JSON.parse(payloadText);
+      } catch (e) {
+        payload = payloadText;
+      }
+      for (const [id, listener] of Array.from(listeners)) {
+        if (listener.event !== event) continue;
+        if (listener.target !== null && target !== "" && target !== listener.target) continue;
+        if (!listeners.has(id)) continue;
+        if (listener.once) listeners.delete(id);
+        try {
+          listener.handler({ event: event, windowLabel: source, id: id, payload: payload });
+        } catch (e) {
+          console.error(e);
+        }
+      }
+    }
+  }
+
+  const windowQueries = ["close", "show", "hide", "setFocus", "center", "minimize", "maximize",
+    "unmaximize", "title", "innerSize", "outerSize", "outerPosition", "isVisible", "isFocused",
+    "isMaximized", "isDecorated", "isResizable"];
+  const windowSetters = ["setTitle", "setSize", "setPosition", "setResizable", "setAlwaysOnTop"];
+  const windowHandles = new Map();
+
+  function windowHandle(label) {
+    if (windowHandles.has(label)) return windowHandles.get(label);
+    const handle = {
+      label: label,
+      listen: function (event, handler) {
+        return listen(event, handler, label, false);
+      },
+      once: function (event, handler) {
+        return listen(event, handler, label, true);
+      },
+      emit: function (event, payload) {
+        return post("event.emit", { event: String(event), target: label,
+          payload: payload === undefined ? null : payload });
+      },
+    };
+    for (const name of windowQueries) {
+      handle[name] = function () {
+        return post("window." + name, { label: label });
+      };
+    }
+    for (const name of windowSetters) {
+      handle[name] = function (value) {
+        return post("window." + name, { label: label, value: value === undefined ? null : value });
+      };
+    }
+    const guarded = guard("window", handle);
+    windowHandles.set(label, guarded);
+    return guarded;
+  }
+
+  const shell = guard("", {
+    invoke: function (command, args) {
+      return post("invoke", { command: String(command), payload: args === undefined ? {} : args });
+    },
+    event: guard("event", {
+      listen: function (event, handler) {
+        return listen(event, handler, null, false);
+      },
+      once: function (event, handler) {
+        return listen(event, handler, null, true);
+      },
+      emit: function (event, payload) {
+        return post("event.emit", { event: String(event), target: "",
+          payload: payload === undefined ? null : payload });
+      },
+    }),
+    window: guard("window", {
+      getCurrent: function () {
+        return windowHandle(boot.label);
+      },
+      getByLabel: function (label) {
+        return labels.includes(label) ? windowHandle(label) : null;
+      },
+      getAll: function () {
+        return labels.map(windowHandle);
+      },
+      create: function (label, options) {
+        return post("window.create", { label: String(label), options: options || {} }).then(
+          function () {
+            if (!labels.includes(label)) labels.push(label);
+            return windowHandle(label);
+          });
+      },
+    }),
+    app: guard("app", {
+      getName: function () {
+        return post("app.getName");
+      },
+      getVersion: function () {
+        return post("app.getVersion");
+      },
+      getShellVersion: function () {
+        return post("app.getShellVersion");
+      },
+    }),
+    shell: guard("shell", {
+      open: function (address) {
+        return post("shell.open", { address: String(address) });
+      },
+    }),
+    __deliver: deliver,
+    __windows: function (list) {
+      labels = list.slice();
+    },
+  });
+
+  Object.defineProperty(window, "__KORRIN__", { value: shell, writable: false, configurable: false });
+  document.addEventListener("DOMContentLoaded", function () {
+    post("page.ready").catch(function () {});
+  });
+})();

@@ -1,0 +1,269 @@
+#include <fmt/format.h>
+
+#include "shell/bridge_script.h"
+#include "shell/gtk_shell_posix.h"
+#include "shell/main_thread.h"
+#include "shell/shell_operations.h"
+
+namespace korrin::shell {
+
+namespace {
+
+using json = nlohmann::json;
+
+gboolean refuse_foreign_navigation(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer app_ptr) {
+  auto* app = static_cast<gtk_app*>(app_ptr);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!uri || !app->is_own_url(uri)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// window.open() skips the policy check and asks for a new view here.
+GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+  return nullptr;
+}
+
+json size_json(int width, int height) {
+  return {{"width", width}, {"height", height}};
+}
+
+}  // namespace
+
+gtk_window::gtk_window(gtk_app& app, WindowOptions options, std::function<void()> on_destroyed)
+    : app_(app), options_(std::move(options)), on_destroyed_(std::move(on_destroyed)) {}
+
+gtk_window::~gtk_window() = default;
+
+App& gtk_window::app() {
+  return app_;
+}
+
+void gtk_window::emit(std::string_view event, std::string payload_json) {
+  app_.enqueue_event({std::string(event), options_.label, options_.label, std::move(payload_json)});
+}
+
+void gtk_window::set_title(std::string title) {
+  post_to_main([self = shared_from_this(), title = std::move(title)] {
+    if (self->alive()) gtk_window_set_title(self->native(), title.c_str());
+  });
+}
+
+void gtk_window::open(WebKitWebContext* context, bool for_automation) {
+  widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  content_ = webkit_user_content_manager_new();
+  // One content manager per view tells which window a message comes from.
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "korrin",
+                                                                         nullptr);
+  g_signal_connect(content_, "script-message-with-reply-received::korrin", G_CALLBACK(on_message),
+                   this);
+  replace_bridge(app_.labels());
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                       "user-content-manager", content_,
+                                       "is-controlled-by-automation", for_automation, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings,
+                                                              app_.config().allow_automation);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(refuse_foreign_navigation), &app_);
+  g_signal_connect(view_, "create", G_CALLBACK(refuse_new_view), nullptr);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+
+  GtkWindow* window = native();
+  if (options_.transparent) {
+    // The visual must be set before the window is shown.
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget_))) {
+      gtk_widget_set_visual(widget_, visual);
+    }
+    gtk_widget_set_app_paintable(widget_, TRUE);
+    const GdkRGBA clear = {0, 0, 0, 0};
+    webkit_web_view_set_background_color(view_, &clear);
+  }
+  gtk_container_add(GTK_CONTAINER(widget_), GTK_WIDGET(view_));
+  if (!options_.title.empty()) gtk_window_set_title(window, options_.title.c_str());
+  gtk_window_set_decorated(window, options_.decorated);
+  gtk_window_set_resizable(window, options_.resizable);
+  if (options_.resizable) {
+    gtk_window_set_default_size(window, options_.width, options_.height);
+  } else {
+    // A window that cannot be resized ignores its default size.
+    gtk_widget_set_size_request(widget_, options_.width, options_.height);
+  }
+  gtk_window_set_keep_above(window, options_.always_on_top);
+  if (options_.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  g_signal_connect(widget_, "destroy", G_CALLBACK(on_destroy), this);
+
+  gtk_widget_show(GTK_WIDGET(view_));
+  if (options_.visible) gtk_widget_show(widget_);
+  webkit_web_view_load_uri(view_, app_.page_url(options_.page).c_str());
+}
+
+void gtk_window::destroy() {
+  if (widget_) gtk_widget_destroy(widget_);
+}
+
+void gtk_window::on_destroy(GtkWidget*, gpointer self_ptr) {
+  auto* self = static_cast<gtk_window*>(self_ptr);
+  auto keep = self->shared_from_this();
+  // Children still exist here: the container destroys them after this handler.
+  g_signal_handlers_disconnect_by_data(self->view_, self);
+  g_signal_handlers_disconnect_by_data(self->view_, &self->app_);
+  g_signal_handlers_disconnect_by_data(self->content_, self);
+  webkit_user_content_manager_unregister_script_message_handler(self->content_, "korrin");
+  g_clear_object(&self->content_);
+  self->widget_ = nullptr;
+  self->view_ = nullptr;
+  self->waiting_scripts_.clear();
+  if (auto on_destroyed = std::move(self->on_destroyed_)) on_destroyed();
+  self->app_.forget(self->options_.label);
+}
+
+void gtk_window::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self_ptr) {
+  auto* self = static_cast<gtk_window*>(self_ptr);
+  // Events wait while a page loads, so the new page's listeners see them.
+  if (event == WEBKIT_LOAD_STARTED) self->ready_ = false;
+  if (event == WEBKIT_LOAD_FINISHED) self->mark_ready();
+}
+
+gboolean gtk_window::on_message(WebKitUserContentManager*, JSCValue* value,
+                                WebKitScriptMessageReply* reply, gpointer self_ptr) {
+  auto* self = static_cast<gtk_window*>(self_ptr);
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  self->app_.handle_message(*self, text ? text : "", reply, jsc_value_get_context(value));
+  g_free(text);
+  return TRUE;
+}
+
+void gtk_window::mark_ready() {
+  if (ready_ || !view_) return;
+  ready_ = true;
+  for (const auto& script : waiting_scripts_) evaluate(script);
+  waiting_scripts_.clear();
+}
+
+void gtk_window::deliver(const std::string& script) {
+  if (!view_) return;
+  if (ready_) {
+    evaluate(script);
+  } else {
+    waiting_scripts_.push_back(script);
+  }
+}
+
+void gtk_window::evaluate(const std::string& script) {
+  if (!view_) return;
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()),
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void gtk_window::replace_bridge(const std::vector<std::string>& labels) {
+  if (!content_) return;
+  webkit_user_content_manager_remove_all_scripts(content_);
+  auto source = bridge_script(options_.label, labels);
+  WebKitUserScript* script =
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+}
+
+void gtk_window::center() {
+  GdkDisplay* display = gtk_widget_get_display(widget_);
+  GdkMonitor* monitor = nullptr;
+  if (GdkWindow* own = gtk_widget_get_window(widget_)) {
+    monitor = gdk_display_get_monitor_at_window(display, own);
+  }
+  if (!monitor) monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  if (!monitor) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  int width = 0, height = 0;
+  gtk_window_get_size(native(), &width, &height);
+  gtk_window_move(native(), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
+common::Result<json> gtk_window::operate(std::string_view name, const json& message) {
+  if (!widget_) return common::Error{fmt::format("the window {} is closed", options_.label)};
+  GtkWindow* window = native();
+  const json& value = message.contains("value") ? message["value"] : json();
+  auto op = name.substr(name.find('.') + 1);
+  if (op == "close") {
+    destroy();
+  } else if (op == "show") {
+    gtk_widget_show(widget_);
+  } else if (op == "hide") {
+    gtk_widget_hide(widget_);
+  } else if (op == "setFocus") {
+    gtk_window_present(window);
+    if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
+  } else if (op == "setTitle") {
+    gtk_window_set_title(window, value.get<std::string>().c_str());
+  } else if (op == "setSize") {
+    int width = value.at("width").get<int>(), height = value.at("height").get<int>();
+    if (width <= 0 || height <= 0) return common::Error{"a window size must be positive"};
+    if (gtk_window_get_resizable(window)) {
+      gtk_window_resize(window, width, height);
+    } else {
+      gtk_widget_set_size_request(widget_, width, height);
+    }
+  } else if (op == "setPosition") {
+    gtk_window_move(window, value.at("x").get<int>(), value.at("y").get<int>());
+  } else if (op == "center") {
+    center();
+  } else if (op == "setResizable") {
+    gtk_window_set_resizable(window, value.get<bool>());
+  } else if (op == "setAlwaysOnTop") {
+    gtk_window_set_keep_above(window, value.get<bool>());
+  } else if (op == "minimize") {
+    gtk_window_iconify(window);
+  } else if (op == "maximize") {
+    gtk_window_maximize(window);
+  } else if (op == "unmaximize") {
+    gtk_window_unmaximize(window);
+  } else if (op == "title") {
+    const char* title = gtk_window_get_title(window);
+    return json(title ? title : "");
+  } else if (op == "innerSize") {
+    int width = 0, height = 0;
+    gtk_window_get_size(window, &width, &height);
+    return size_json(width, height);
+  } else if (op == "outerSize" || op == "outerPosition") {
+    GdkRectangle frame{0, 0, 0, 0};
+    if (GdkWindow* own = gtk_widget_get_window(widget_)) {
+      gdk_window_get_frame_extents(own, &frame);
+    } else {
+      gtk_window_get_position(window, &frame.x, &frame.y);
+      gtk_window_get_size(window, &frame.width, &frame.height);
+    }
+    if (op == "outerSize") return size_json(frame.width, frame.height);
+    return json{{"x", frame.x}, {"y", frame.y}};
+  } else if (op == "isVisible") {
+    return json(static_cast<bool>(gtk_widget_get_visible(widget_)));
+  } else if (op == "isFocused") {
+    return json(static_cast<bool>(gtk_window_is_active(window)));
+  } else if (op == "isMaximized") {
+    return json(static_cast<bool>(gtk_window_is_maximized(window)));
+  } else if (op == "isDecorated") {
+    return json(static_cast<bool>(gtk_window_get_decorated(window)));
+  } else if (op == "isResizable") {
+    return json(static_cast<bool>(gtk_window_get_resizable(window)));
+  } else {
+    return common::Error{refusal_text(name)};
+  }
+  return json();
+}
+
+}  // namespace korrin::shell

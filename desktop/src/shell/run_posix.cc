@@ -1,0 +1,34 @@
+#include <gtk/gtk.h>
+#include <stdlib.h>
+
+#include "shell/app_config.h"
+#include "shell/gtk_shell_posix.h"
+#include "shell/main_thread.h"
+
+namespace korrin::shell {
+
+common::Status run_app(const app_config& config, call_handler on_call) {
+  // The DMA-BUF renderer draws blank windows on many GPUs; the user's own choice wins.
+  setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+  if (!gtk_init_check(nullptr, nullptr)) return common::Error{"could not open the display"};
+  become_main_thread();
+  g_set_prgname("korrin");
+  g_set_application_name(config.product_name.c_str());
+
+  if (config.icon_rgba.size() ==
+      static_cast<size_t>(config.icon_size) * static_cast<size_t>(config.icon_size) * 4) {
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(config.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                               config.icon_size, config.icon_size,
+                                               config.icon_size * 4, nullptr, nullptr);
+    gtk_window_set_default_icon(icon);
+    g_object_unref(icon);
+  }
+
+  // Never freed: worker and server threads may hold its windows until the process ends.
+  auto* app = new gtk_app(config, std::move(on_call));
+  if (auto started = app->start(); !started) return started;
+  gtk_main();
+  return common::Ok{};
+}
+
+}  // namespace korrin::shell

@@ -1,0 +1,108 @@
+// The page side of the shell's bridge, run against a fake message channel.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import vm from 'node:vm';
+
+const source = readFileSync(process.env.KORRIN_BRIDGE_JS, 'utf8');
+
+// Loads the bridge into a fresh page; `answer(message)` plays the back end.
+function page(label, labels, answer = () => ({ ok: true, value: null })) {
+  const sent = [];
+  const window = {
+    webkit: {
+      messageHandlers: {
+        korrin: {
+          postMessage(text) {
+            const message = JSON.parse(text);
+            sent.push(message);
+            return Promise.resolve(answer(message));
+          },
+        },
+      },
+    },
+  };
+  const document = { addEventListener() {} };
+  const context = vm.createContext({ window, document, console, Promise, Proxy, JSON, Map });
+  const boot = JSON.stringify({ label, labels });
+  vm.runInContext(source.replace('__KORRIN_BOOT__', boot), context);
+  return { shell: window.__KORRIN__, sent };
+}
+
+test('refuses every operation the shell does not offer, without asking the back end', async () => {
+  const { shell, sent } = page('main', ['main']);
+  for (const [call, name] of [
+    [() => shell.fs.readTextFile('/etc/passwd'), 'fs.readTextFile'],
+    [() => shell.notification.sendNotification('x'), 'notification.sendNotification'],
+    [() => shell.app.hide(), 'app.hide'],
+    [() => shell.shell.execute('sh'), 'shell.execute'],
+    [() => shell.window.getCurrent().startDragging(), 'window.startDragging'],
+    [() => shell.process.exit(0), 'process.exit'],
+  ]) {
+    await assert.rejects(call(), (error) => {
+      assert.equal(Object.prototype.toString.call(error), '[object Error]'); // an Error of the page's realm
+      assert.equal(error.message, `${name} is not available to pages`);
+      return true;
+    });
+  }
+  assert.equal(sent.length, 0);
+  assert.equal(shell.fs.then, undefined); // never mistaken for a promise
+});
+
+test('invoke sends the command and arguments and answers with the back end value or rejection', async () => {
+  const { shell, sent } = page('main', ['main'], (m) =>
+    m.command === 'get_themes' ? { ok: true, value: ['a'] } : { ok: false, error: `command ${m.command} not found` });
+  assert.deepEqual(await shell.invoke('get_themes'), ['a']);
+  await assert.rejects(shell.invoke('Packer', { x: 1 }), (reason) => reason === 'command Packer not found');
+  assert.deepEqual(sent[1], { op: 'invoke', command: 'Packer', payload: { x: 1 } });
+  assert.deepEqual(sent[0].payload, {});
+});
+
+test('a shell failure arrives as an Error', async () => {
+  const { shell } = page('main', ['main'], () => ({ ok: false, message: 'the shell does not open file:///' }));
+  await assert.rejects(shell.shell.open('file:///'), { message: 'the shell does not open file:///' });
+});
+
+test('window listeners hear events sent to their window or to all; global listeners hear every one', async () => {
+  const { shell } = page('main', ['main', 'server-7']);
+  const heard = [];
+  const main = shell.window.getCurrent();
+  await main.listen('tick', (e) => heard.push(['main', e.payload, e.windowLabel]));
+  await shell.window.getByLabel('server-7').listen('tick', (e) => heard.push(['server', e.payload]));
+  const stopGlobal = await shell.event.listen('tick', (e) => heard.push(['global', e.payload]));
+  await main.once('tick', (e) => heard.push(['once', e.payload]));
+  shell.__deliver([
+    ['tick', 'main', 'main', '1'],
+    ['tick', 'server-7', 'server-7', '2'],
+    ['tick', '', 'main', '{"m":3}'],
+    ['tock', 'main', 'main', '4'],
+  ]);
+  stopGlobal();
+  shell.__deliver([['tick', 'main', 'main', 'not json']]);
+  assert.deepEqual(heard, [
+    ['main', 1, 'main'], ['global', 1], ['once', 1],
+    ['server', 2], ['global', 2],
+    ['main', { m: 3 }, 'main'], ['server', { m: 3 }], ['global', { m: 3 }],
+    ['main', 'not json', 'main'],
+  ]);
+});
+
+test('window lookup answers at once from the known labels, which the shell keeps current', async () => {
+  const { shell, sent } = page('main', ['main', 'splashscreen']);
+  assert.equal(shell.window.getByLabel('splashscreen').label, 'splashscreen');
+  assert.equal(shell.window.getByLabel('nope'), null);
+  await shell.window.getByLabel('splashscreen').close();
+  assert.deepEqual(sent[0], { op: 'window.close', label: 'splashscreen' });
+  shell.__windows(['main']);
+  assert.equal(shell.window.getByLabel('splashscreen'), null);
+  await shell.window.getCurrent().setSize({ width: 10, height: 20 });
+  assert.deepEqual(sent[1], { op: 'window.setSize', label: 'main', value: { width: 10, height: 20 } });
+  const created = await shell.window.create('extra', { url: 'servers/server.html' });
+  assert.equal(created.label, 'extra');
+  assert.deepEqual(shell.window.getAll().map((w) => w.label), ['main', 'extra']);
+});
+
+test('the global object cannot be replaced', () => {
+  const { shell } = page('main', ['main']);
+  assert.throws(() => { shell.invoke = null; });
+});
