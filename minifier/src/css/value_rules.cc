@@ -1,0 +1,72 @@
+#include "css/value_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "css/char_class.h"
+
+namespace css {
+namespace {
+
+// Properties where a colour keyword can only mean a colour.
+constexpr std::array<std::string_view, 26> kColorProperties = {
+    "accent-color",
+    "background",
+    "background-color",
+    "border",
+    "border-block-color",
+    "border-bottom",
+    "border-bottom-color",
+    "border-color",
+    "border-inline-color",
+    "border-left",
+    "border-left-color",
+    "border-right",
+    "border-right-color",
+    "border-top",
+    "border-top-color",
+    "box-shadow",
+    "caret-color",
+    "color",
+    "column-rule-color",
+    "fill",
+    "outline",
+    "outline-color",
+    "stop-color",
+    "stroke",
+    "text-decoration-color",
+    "text-shadow",
+};
+
+// Properties where a zero with a unit differs from a bare zero.
+constexpr std::array<std::string_view, 6> kUnitZeroProperties = {
+    "-ms-flex", "-webkit-box-flex", "-webkit-flex", "-webkit-flex-basis", "flex", "flex-basis",
+};
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& list, std::string_view name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+}  // namespace
+
+value_rules rules_for_property(std::string_view name) {
+  value_rules rules;
+  if (name.size() >= 2 && name[0] == '-' && name[1] == '-') {
+    rules.verbatim = true;
+    return rules;
+  }
+  std::string lower(name.size(), ' ');
+  std::transform(name.begin(), name.end(), lower.begin(), ascii_lower);
+  if (lower == "unicode-range") return rules;  // compacted only: U+0-7F reads as numbers
+  rules.shorten = true;
+  rules.zero_units = !contains(kUnitZeroProperties, lower);
+  std::string_view unprefixed = lower;
+  if (unprefixed.starts_with("-webkit-")) unprefixed.remove_prefix(8);
+  rules.color_names = contains(kColorProperties, unprefixed);
+  rules.font_weight = lower == "font-weight";
+  return rules;
+}
+
+}  // namespace css
