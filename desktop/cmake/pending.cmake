@@ -1,7 +1,5 @@
 # Command bodies this build does not have yet; each line goes when its body lands.
 target_sources(korrin_core PRIVATE
-  src/api/pending/runners.cc
-  src/api/pending/scans.cc
   src/api/pending/server.cc
   src/api/pending/creator.cc
 )

@@ -1,0 +1,13 @@
+# The folder scans and the window title.
+target_sources(korrin_core PRIVATE
+  src/api/scans/folder_listing.cc
+  src/api/scans/scans.cc
+  src/api/window_title.cc
+)
+
+if(KORRIN_BUILD_TESTS)
+  add_executable(korrin_scans_tests tests/scans/scans_test.cc)
+  target_include_directories(korrin_scans_tests PRIVATE tests/support)
+  target_link_libraries(korrin_scans_tests PRIVATE korrin_core GTest::gtest_main)
+  gtest_discover_tests(korrin_scans_tests DISCOVERY_TIMEOUT 60)
+endif()

@@ -1,0 +1,54 @@
+#include "args/runners/kilnery_run.h"
+
+#include "args/relay/child_relay.h"
+
+namespace korrin::runners {
+
+std::vector<std::string> package_arguments(const PackageBuilderArgs& args) {
+  std::vector<std::string> out = {"-h", args.host, "-u", args.user, "-w", args.password};
+  if (args.build_sablon) {
+    out.push_back("--build-sablon");
+  } else if (args.build_oriel) {
+    out.push_back("--build-oriel");
+  }
+  return out;
+}
+
+std::vector<std::string> build_arguments(const SablBuilderArgs& args) {
+  std::vector<std::string> out = {"-h", args.host,   "-u",       args.user,  "-w", args.password,
+                                  "-i", args.ifs,    "-t",       args.build, "-b", args.bin,
+                                  "-d", args.deploy, "--target", args.target};
+  if (args.release) out.push_back("-r");
+  return out;
+}
+
+void run_package(shell::Window& window, const PackageBuilderArgs& args, const RunOptions& options) {
+  const relay::ToolEvents events("kilnery");
+  auto child = start_tool(window.app(), "kilnery", package_arguments(args));
+  if (!child) {
+    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
+    return;
+  }
+  const relay::ChunkRules rules{.cursor_up = "[2A"};
+  relay::relay_child_output(*child, window, relay::StreamRelay::chunks(events.status, rules),
+                            relay::StreamRelay::chunks(events.status, rules), options.pause);
+  (void)child->wait();
+  relay::send_status(window, events.done, {false, false, "Done"});
+}
+
+bool run_build(shell::Window& window, const SablBuilderArgs& args, const RunOptions& options) {
+  const relay::ToolEvents events("kilnery");
+  auto child = start_tool(window.app(), "kilnery", build_arguments(args), common::Stdio::inherit);
+  if (!child) {
+    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
+    return false;
+  }
+  relay::relay_child_output(
+      *child, window,
+      relay::StreamRelay::chunks(events.status, {.cursor_up = "[2A", .report_read_errors = true}),
+      std::nullopt, options.pause);
+  (void)child->wait();
+  return true;
+}
+
+}  // namespace korrin::runners

@@ -1,0 +1,40 @@
+#include "args/runners/packer_run.h"
+
+#include "args/relay/child_relay.h"
+
+namespace korrin::runners {
+
+std::vector<std::string> packer_arguments(const PackerArgs& args) {
+  std::vector<std::string> out = {"-t", args.theme};
+  if (args.zip) out.push_back("-z");
+  if (args.clean) out.push_back("-c");
+  if (args.build) out.push_back("-b");
+  if (args.update) out.push_back("-U");
+  if (!args.packages.empty()) out.insert(out.end(), {"--package", args.packages});
+  if (args.export_) {
+    out.insert(out.end(), {"-e", "-h", args.host, "-u", args.user, "-w", args.password});
+  }
+  if (!args.rimwell.empty()) {
+    out.insert(out.end(), {"-i", args.rimwell});
+    if (!args.ifs.empty()) out.insert(out.end(), {"-f", args.ifs});
+  }
+  return out;
+}
+
+void run_packer(shell::Window& window, const PackerArgs& args, const RunOptions& options) {
+  const relay::ToolEvents events("theme");
+  auto child = start_tool(window.app(), "skinrunner", packer_arguments(args));
+  if (!child) {
+    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
+    return;
+  }
+  relay::relay_child_output(
+      *child, window,
+      relay::StreamRelay::chunks(events.status, {.cursor_up = "[1A", .first_line = true}),
+      relay::StreamRelay::lines(events.error), options.pause);
+  relay::pause_before_event(options.pause);
+  relay::send_status(window, events.done, {false, false, "Done"});
+  (void)child->wait();
+}
+
+}  // namespace korrin::runners

@@ -1,0 +1,17 @@
+#include "args/runners/tool_path.h"
+
+#include <filesystem>
+
+#include "process.h"
+
+namespace korrin::runners {
+
+common::Result<std::string> tool_path(shell::App& app, std::string_view name) {
+  auto resources = app.resource_dir();
+  if (!resources) return resources;
+  std::string file(name);
+  file += common::kExecutableSuffix;
+  return (std::filesystem::path(*resources) / "bin" / file).string();
+}
+
+}  // namespace korrin::runners

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "args/relay/status_events.h"
+#include "process.h"
+#include "result.h"
+#include "shell/window.h"
+
+// What the tool runners share: how a tool is started and how a run that cannot start is told.
+namespace korrin::runners {
+
+struct RunOptions {
+  // The pause before each status and error event; tests set it to zero.
+  std::chrono::milliseconds pause = relay::kEventPause;
+};
+
+// Starts the named tool from the tool folder with piped standard output and the given standard
+// error, in the program's own working folder.
+common::Result<common::Process> start_tool(shell::App& app, std::string_view name,
+                                           std::vector<std::string> args,
+                                           common::Stdio stderr_mode = common::Stdio::pipe);
+
+// The message of the event that reports a tool that could not be started.
+std::string start_failure_message(std::string_view failure);
+
+}  // namespace korrin::runners

@@ -1,0 +1,35 @@
+#include "args/runners/trimlet_run.h"
+
+#include "args/relay/child_relay.h"
+
+namespace korrin::runners {
+
+std::vector<std::string> trimlet_arguments(const TrimletArgs& args) {
+  std::vector<std::string> out;
+  if (args.system == "p") {
+    out.push_back("-p");
+  } else if (args.system == "i") {
+    out.push_back("-i");
+  }
+  if (!args.boot.empty()) out.insert(out.end(), {"--boot", args.boot});
+  if (!args.list.empty()) out.insert(out.end(), {"--list", args.list});
+  return out;
+}
+
+void run_trimlet(shell::Window& window, const TrimletArgs& args, const RunOptions& options) {
+  const relay::ToolEvents events("trimlet");
+  auto child = start_tool(window.app(), "trimlet", trimlet_arguments(args));
+  if (!child) {
+    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
+    return;
+  }
+  const relay::ChunkRules rules{.cursor_up = "[2A"};
+  relay::relay_child_output(*child, window, relay::StreamRelay::chunks(events.status, rules),
+                            relay::StreamRelay::chunks(events.status, rules), options.pause);
+  (void)child->try_wait();
+  relay::send_status(window, events.done, {false, false, "Done"});
+  // The minifier closes its output only as it exits; reaping it here leaves no zombie behind.
+  (void)child->wait();
+}
+
+}  // namespace korrin::runners

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "api/bodies.h"
+#include "args/runners/exporter_run.h"
+#include "args/runners/kilnery_run.h"
+#include "args/runners/packer_run.h"
+#include "args/runners/trimlet_run.h"
+#include "tool_folder.h"
+
+namespace korrin::runners {
+namespace {
+
+using korrin::testing::SentEvent;
+using Events = std::vector<SentEvent>;
+
+const RunOptions kNoPause{std::chrono::milliseconds(0)};
+
+class ToolRuns : public korrin::testing::ToolFolderTest {};
+
+TEST_F(ToolRuns, ThemePackerRelaysOutputThenErrorLinesThenDone) {
+  script(
+      "err:warning 1\\n\n"
+      "out:\\e[1A\\e[Jbuilding\\nleft over\\n\n"
+      "err:warning 2\n"
+      "exit:3\n");
+  run_packer(window_, {.theme = "dark", .packages = "a b"}, kNoPause);
+  EXPECT_EQ(window_.events(), (Events{
+                                  {"theme-status", false, false, "building\n"},
+                                  {"theme-error", false, true, "warning 1\n"},
+                                  {"theme-error", false, true, "warning 2"},
+                                  {"theme-done", false, false, "Done"},
+                              }));
+  EXPECT_EQ(recorded_args(), (std::vector<std::string>{"-t", "dark", "--package", "a b"}));
+  EXPECT_EQ(recorded_cwd(), std::filesystem::current_path().string());
+}
+
+TEST_F(ToolRuns, PackageRunRelaysStandardErrorAsStatusAfterStandardOutput) {
+  script("err:\\e[2Aproblem\\n\nout:packing\\n\nexit:1\n");
+  run_package(window_, {.host = "h", .build_oriel = true}, kNoPause);
+  EXPECT_EQ(window_.events(), (Events{
+                                  {"kilnery-status", false, false, "packing\n"},
+                                  {"kilnery-status", false, false, "problem\n"},
+                                  {"kilnery-done", false, false, "Done"},
+                              }));
+  EXPECT_EQ(recorded_args(),
+            (std::vector<std::string>{"-h", "h", "-u", "", "-w", "", "--build-oriel"}));
+}
+
+TEST_F(ToolRuns, BuildRunNeverRelaysStandardError) {
+  script("out:compiling\\n\nerr:unseen by the view\\n\n");
+  api::builder(window_, {.target = "*CURRENT"});
+  EXPECT_EQ(window_.events(), (Events{
+                                  {"kilnery-status", false, false, "compiling\n"},
+                                  {"kilnery-done", false, false, "Done"},
+                              }));
+}
+
+TEST_F(ToolRuns, MinifierRelaysBothStreamsAsStatusAndEndsWithDone) {
+  script(
+      "err:Error: Need to choose a package to build, try --help to see help info\\n\n"
+      "out:starting\\n\n"
+      "exit:1\n");
+  run_trimlet(window_, {.system = "x"}, kNoPause);
+  EXPECT_EQ(window_.events(),
+            (Events{
+                {"trimlet-status", false, false, "starting\n"},
+                {"trimlet-status", false, false,
+                 "Error: Need to choose a package to build, try --help to see help info\n"},
+                {"trimlet-done", false, false, "Done"},
+            }));
+  EXPECT_TRUE(recorded_args().empty());
+}
+
+TEST_F(ToolRuns, ExporterExportsTheRepositoryFolder) {
+  script("out:\\e[3Apushed\\n\nerr:remote said no\\n\n");
+  ::setenv("KORRIN_TEST_REPOS", root_.c_str(), 1);
+  run_exporter(window_,
+               {.destination = "/www",
+                .export_ = true,
+                .pack = true,
+                .repo = "oriel",
+                .path = "${KORRIN_TEST_REPOS} "},
+               kNoPause);
+  ::unsetenv("KORRIN_TEST_REPOS");
+  EXPECT_EQ(window_.events(), (Events{
+                                  {"exporter-status", false, false, "pushed\n"},
+                                  {"exporter-error", false, true, "remote said no\n"},
+                                  {"exporter-done", false, false, "Done"},
+                              }));
+  // The expanded path is not trimmed, and export wins over pack.
+  auto args = recorded_args();
+  ASSERT_GE(args.size(), 2u);
+  EXPECT_EQ(args[0], "-l");
+  EXPECT_EQ(args[1], root_.string() + " /oriel");
+}
+
+TEST_F(ToolRuns, ExporterWithoutExportOrPackRunsTheExporterBare) {
+  run_exporter(window_, {.branch = "b", .create = true, .dist = true, .repo = "r", .path = "/"},
+               kNoPause);
+  EXPECT_TRUE(recorded_args().empty());
+  EXPECT_EQ(window_.events().back(), (SentEvent{"exporter-done", false, false, "Done"}));
+}
+
+TEST_F(ToolRuns, ExporterPacksWithNpmInTheRepositoryFolder) {
+  // "package.json" only has to exist: a folder will do.
+  std::filesystem::create_directories(root_ / "repo" / "package.json");
+  std::filesystem::create_directories(root_ / "path");
+  std::filesystem::create_symlink(FAKE_TOOL_PATH, root_ / "path" / "bash");
+  std::string saved_path = std::getenv("PATH");
+  ::setenv("PATH", (root_ / "path").c_str(), 1);
+  run_exporter(window_, {.pack = true, .repo = (root_ / "repo").string(), .path = "/elsewhere"},
+               kNoPause);
+  ::setenv("PATH", saved_path.c_str(), 1);
+  EXPECT_EQ(recorded_args(), (std::vector<std::string>{"-c", "npm pack"}));
+  EXPECT_EQ(recorded_cwd(), (root_ / "repo").string());
+  EXPECT_EQ(window_.events().back(), (SentEvent{"exporter-done", false, false, "Done"}));
+}
+
+TEST_F(ToolRuns, ExporterRefusesBeforeStartingAnything) {
+  struct Case {
+    const char* name;
+    ExportArgs args;
+    bool resources_known;
+    SentEvent want;
+  };
+  const Case cases[] = {
+      {"empty repo",
+       {.export_ = true, .repo = "", .path = "/"},
+       true,
+       {"exporter-error", false, true, "Need to chose a repo to export"}},
+      {"pack without package.json",
+       {.pack = true, .repo = "none", .path = root_.string()},
+       true,
+       {"exporter-done", false, true, "No package.json found for npm pack"}},
+      {"unset variable, reported before the empty repo",
+       {.export_ = true, .repo = "", .path = "$KORRIN_TEST_UNSET/x"},
+       true,
+       {"exporter-done", false, true,
+        "Error: error looking key 'KORRIN_TEST_UNSET' up: environment variable not found\n"}},
+      {"unknown resource folder",
+       {.export_ = true, .repo = "r", .path = "/"},
+       false,
+       {"exporter-done", false, true, "Error: Could not find directory\n"}},
+  };
+  const std::string resources = window_.app_.resource_dir_;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korrin::testing::FakeWindow window;
+    window.app_.resource_dir_ = c.resources_known ? resources : "";
+    run_exporter(window, c.args, kNoPause);
+    EXPECT_EQ(window.events(), Events{c.want});
+    EXPECT_FALSE(tool_ran());
+  }
+}
+
+TEST_F(ToolRuns, AToolThatCannotStartGivesOneEventAndNoDone) {
+  std::filesystem::remove_all(root_ / "bin");
+  const std::string missing = "Error: No such file or directory (os error 2)\n";
+  struct Case {
+    const char* name;
+    std::function<void(shell::Window&)> run;
+    SentEvent want;
+  };
+  const Case cases[] = {
+      {"packer",
+       [](auto& w) { run_packer(w, {}, kNoPause); },
+       {"theme-error", false, false, missing}},
+      {"package", [](auto& w) { api::package(w, {}); }, {"kilnery-error", false, false, missing}},
+      {"builder", [](auto& w) { api::builder(w, {}); }, {"kilnery-error", false, false, missing}},
+      {"trimlet",
+       [](auto& w) { run_trimlet(w, {.system = "p"}, kNoPause); },
+       {"trimlet-error", false, false, missing}},
+      {"exporter",
+       [](auto& w) { run_exporter(w, {.export_ = true, .repo = "r", .path = "/"}, kNoPause); },
+       {"exporter-done", false, true, missing}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    korrin::testing::FakeWindow window;
+    window.app_.resource_dir_ = root_.string();
+    c.run(window);
+    EXPECT_EQ(window.events(), Events{c.want});
+  }
+
+  korrin::testing::FakeWindow unknown;
+  run_packer(unknown, {}, kNoPause);
+  EXPECT_EQ(unknown.events(),
+            (Events{{"theme-error", false, false, "Error: Could not find directory\n"}}));
+}
+
+// Reading standard error only after standard output has ended would stall here for good: the tool
+// blocks on its full error pipe and never closes its output.
+TEST_F(ToolRuns, AToolThatFillsStandardErrorFirstDoesNotStall) {
+  script("errfill:1048576\nout:finished\\n\n");
+  run_packer(window_, {.theme = "t"}, kNoPause);
+  auto events = window_.events();
+  ASSERT_EQ(events.size(), 1u + 1048576 / 1024 + 1);
+  EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
+  EXPECT_EQ(events[1], (SentEvent{"theme-error", false, true, std::string(1023, 'e') + "\n"}));
+  EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
+}
+
+}  // namespace
+}  // namespace korrin::runners
