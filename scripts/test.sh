@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/install-npm.sh
+(cd desktop/ui && npm test)
 
 cmake --preset debug
 cmake --build --preset debug

@@ -12,17 +12,26 @@ const kDefaults: Record<string, () => unknown> = {
 
 // Renders the whole page at a path. The title, the start-up list load and the Exporter's list
 // answer plainly unless the test set them up itself.
-export async function renderApp(shell: FakeShell, path = '/') {
+export function mountApp(shell: FakeShell, path = '/') {
   for (const [command, answer] of Object.entries(kDefaults)) {
     if (!shell.has(command)) shell.on(command, answer);
   }
+  // A slow run may outlast the splash delay.
+  shell.mainWindow.show ??= () => Promise.resolve();
+  shell.mainWindow.setFocus ??= () => Promise.resolve();
   shell.install();
   const user = userEvent.setup();
   const view = render(
-    <MemoryRouter initialEntries={[path]}>
+    <MemoryRouter initialEntries={[path]} future={{ v7_startTransition: true, v7_relativeSplatPath: true }}>
       <App />
     </MemoryRouter>,
   );
-  await waitFor(() => expect(shell.callsOf('get_trimlet_lists')).toHaveLength(1));
   return { user, ...view };
+}
+
+// Mounts the page and waits for its start-up list load.
+export async function renderApp(shell: FakeShell, path = '/') {
+  const rendered = mountApp(shell, path);
+  await waitFor(() => expect(shell.callsOf('get_trimlet_lists')).toHaveLength(1));
+  return rendered;
 }

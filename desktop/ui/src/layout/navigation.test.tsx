@@ -1,0 +1,129 @@
+import { cleanup, act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { FakeShell } from '../test/fake-shell';
+import { renderApp } from '../test/render-app';
+
+let shell: FakeShell;
+beforeEach(() => {
+  shell = new FakeShell();
+});
+afterEach(() => {
+  cleanup();
+  shell.assertNoSurprises();
+});
+
+const item = (name: string) => screen.getByRole('link', { name });
+const selectedItems = () => screen.queryAllByRole('link', { current: 'page' }).map((e) => e.textContent);
+const legends = () => [...document.querySelectorAll('legend')].map((e) => e.textContent);
+
+describe('routes', () => {
+  test.each([
+    ['/', ['Exporter']],
+    ['/x', []],
+    ['/theme', ['Theme']],
+    ['/trimlet/extra', ['Trimlet']],
+  ])('path %s selects %j', async (path, selected) => {
+    shell.on('get_themes', () => []).on('get_packages', () => []);
+    await renderApp(shell, path);
+    expect(selectedItems()).toEqual(selected);
+  });
+
+  test('"/x" shows the Exporter view', async () => {
+    await renderApp(shell, '/x');
+    expect(legends()).toEqual(['Server', 'Action']);
+  });
+});
+
+describe('keyboard', () => {
+  test.each([
+    [{ key: 's', altKey: true }, 'Trimlet'],
+    [{ key: 'S', altKey: true, shiftKey: true }, 'Trimlet'],
+    [{ key: 'g', altKey: true }, 'Server'],
+    [{ key: 'x', altKey: true }, 'Exporter'],
+    [{ key: 't' }, 'Exporter'],
+  ])('%j anywhere leaves %s selected', async (key, selected) => {
+    await renderApp(shell, '/');
+    fireEvent.keyDown(screen.getByLabelText('Host:'), key);
+    expect(selectedItems()).toEqual([selected]);
+  });
+
+  test('arrows move round the header and the seven items', async () => {
+    const { user } = await renderApp(shell, '/');
+    const header = screen.getByRole('button', { name: 'Expand' });
+    header.focus();
+    await user.keyboard('{ArrowUp}');
+    expect(item('Server')).toHaveFocus();
+    await user.keyboard('{ArrowDown}');
+    expect(header).toHaveFocus();
+    await user.keyboard('{ArrowDown}{ArrowDown}');
+    expect(item('Theme')).toHaveFocus();
+    await user.keyboard('{Enter}');
+    expect(selectedItems()).toEqual(['Theme']);
+  });
+
+  test('header toggles with click, Enter and Space, and its tooltip follows', async () => {
+    const { user } = await renderApp(shell, '/');
+    const header = screen.getByRole('button', { name: 'Expand' });
+    expect(item('Theme')).toHaveAttribute('title', 'Theme (Alt+T)');
+    await user.click(header);
+    expect(header).toHaveAccessibleName('Collapse');
+    expect(item('Theme')).not.toHaveAttribute('title');
+    expect(document.querySelector('.main.sidebar-collapsed')).toBeNull();
+    await user.keyboard('{Enter}');
+    expect(header).toHaveAccessibleName('Expand');
+    await user.keyboard(' ');
+    expect(header).toHaveAccessibleName('Collapse');
+  });
+
+  test('Shift+Tab from the first field lands on the selected item', async () => {
+    const { user } = await renderApp(shell, '/');
+    await waitFor(() => expect(screen.getByLabelText('Host:')).toHaveFocus());
+    await user.tab({ shift: true });
+    await waitFor(() => expect(item('Exporter')).toHaveFocus());
+  });
+
+  test('focus from the toolbar into the menu stays where it lands', async () => {
+    await renderApp(shell, '/');
+    const clear = screen.getByRole('button', { name: 'Clear' });
+    clear.focus();
+    act(() => item('Server').focus());
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    expect(item('Server')).toHaveFocus();
+  });
+});
+
+test('the chevron shows only once the widening has ended, and hides on collapsing', async () => {
+  const { user } = await renderApp(shell, '/');
+  const nav = document.querySelector('nav')!;
+  const header = screen.getByRole('button', { name: 'Expand' });
+  await user.click(header);
+  fireEvent.transitionEnd(nav.querySelector('.logo')!, { propertyName: 'width' });
+  fireEvent.transitionEnd(nav, { propertyName: 'opacity' });
+  expect(nav).not.toHaveClass('fully-expanded');
+  fireEvent.transitionEnd(nav, { propertyName: 'width' });
+  expect(nav).toHaveClass('sidebar fully-expanded');
+  await user.click(header);
+  expect(nav).not.toHaveClass('fully-expanded');
+  fireEvent.transitionEnd(nav, { propertyName: 'width' });
+  expect(nav).not.toHaveClass('fully-expanded');
+});
+
+test('while working, clicks and Enter on items are refused but Alt keys navigate', async () => {
+  shell.on('package', () => new Promise(() => {}));
+  const { user } = await renderApp(shell, '/package');
+  await user.type(screen.getByLabelText('Host:'), 'h');
+  await user.type(screen.getByLabelText('User:'), 'u');
+  await user.type(screen.getByLabelText('Password:'), 'p');
+  await user.click(screen.getByRole('button', { name: 'Ok' }));
+  expect(item('Theme')).toHaveClass('disabled');
+  fireEvent.click(item('Theme'));
+  fireEvent.keyDown(item('Theme'), { key: 'Enter' });
+  expect(selectedItems()).toEqual(['Package']);
+  fireEvent.keyDown(document.body, { key: 't', altKey: true });
+  expect(selectedItems()).toEqual(['Theme']);
+  expect(item('Exporter')).toHaveClass('disabled');
+  // The Builder shares the package run's events: shown again, it ends the run.
+  fireEvent.keyDown(document.body, { key: 'b', altKey: true });
+  shell.emit('kilnery-done', { update: false, error: false, message: 'Done' });
+  expect(item('Exporter')).not.toHaveClass('disabled');
+  expect(screen.getByTestId('log')).toHaveTextContent('Done');
+});

@@ -1,0 +1,174 @@
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import type { Package, ServerPackage } from '../records/records';
+import { deferred, FakeShell } from '../test/fake-shell';
+import { renderApp } from '../test/render-app';
+
+let shell: FakeShell;
+beforeEach(() => {
+  shell = new FakeShell();
+});
+afterEach(() => {
+  cleanup();
+  shell.assertNoSurprises();
+});
+
+const ok = () => screen.getByRole('button', { name: 'Ok' });
+const ticks = (legend: string) => {
+  const fieldset = [...document.querySelectorAll('fieldset')].find(
+    (f) => f.querySelector('legend')?.textContent === legend,
+  );
+  return fieldset
+    ? [...fieldset.querySelectorAll<HTMLInputElement>('input[type=checkbox]')].map(
+        (t) => `${t.name}${t.checked ? '*' : ''}`,
+      )
+    : null;
+};
+
+describe('exporter', () => {
+  test('lists the repositories at start; a new path empties the selection until a tick', async () => {
+    shell.on('get_repoes', ({ path }: any) =>
+      path === '$ORPATH/..' ? [{ name: 'oriel' }, { name: 'sablon' }] : [{ name: 'oriel' }],
+    );
+    const { user } = await renderApp(shell, '/');
+    await waitFor(() => expect(ticks('Repository')).toEqual(['oriel*', 'sablon']));
+    for (const [label, text] of [['Host:', 'h'], ['User:', 'u'], ['Password:', 'p'], ['Destination:', 'd']]) {
+      await user.type(screen.getByLabelText(label), text);
+    }
+    expect(ok()).toBeEnabled();
+    await user.click(screen.getByLabelText('sablon'));
+    await user.click(screen.getByLabelText('sablon'));
+    expect(ticks('Repository')).toEqual(['oriel', 'sablon*']);
+
+    await user.type(screen.getByLabelText('Path:'), '/');
+    await waitFor(() => expect(screen.getByLabelText('Path:')).toHaveValue('$ORPATH/../'));
+    expect(ticks('Repository')).toEqual(['oriel']);
+    expect(ok()).toBeDisabled();
+    await user.click(screen.getByLabelText('oriel'));
+    expect(ok()).toBeEnabled();
+  });
+
+  test('answers to successive keystrokes arriving out of order: the last to arrive wins', async () => {
+    const answers = new Map<string, ReturnType<typeof deferred<Package[]>>>();
+    shell.on('get_repoes', ({ path }: any) => {
+      if (path === '$ORPATH/..') return [];
+      const answer = deferred<Package[]>();
+      answers.set(path, answer);
+      return answer.promise;
+    });
+    await renderApp(shell, '/');
+    const path = screen.getByLabelText('Path:');
+    await waitFor(() => expect(shell.callsOf('get_repoes')).toHaveLength(1));
+    fireEvent.change(path, { target: { value: '/a' } });
+    fireEvent.change(path, { target: { value: '/ab' } });
+    expect(path).toHaveValue('$ORPATH/..');
+    answers.get('/ab')!.resolve([{ name: 'ab' }]);
+    await waitFor(() => expect(path).toHaveValue('/ab'));
+    answers.get('/a')!.resolve([{ name: 'a' }]);
+    await waitFor(() => expect(path).toHaveValue('/a'));
+    expect(ticks('Repository')).toEqual(['a']);
+  });
+
+  test('a rejected list call changes nothing', async () => {
+    shell.on('get_repoes', ({ path }: any) =>
+      path === '$ORPATH/..' ? [{ name: 'oriel' }] : Promise.reject('Could not find directory'),
+    );
+    await renderApp(shell, '/');
+    await waitFor(() => expect(ticks('Repository')).toEqual(['oriel*']));
+    fireEvent.change(screen.getByLabelText('Path:'), { target: { value: '/nope' } });
+    await waitFor(() => expect(shell.callsOf('get_repoes').at(-1)?.args).toEqual({ path: '/nope' }));
+    expect(screen.getByLabelText('Path:')).toHaveValue('$ORPATH/..');
+    expect(ticks('Repository')).toEqual(['oriel*']);
+  });
+});
+
+test('theme: packages keep their tick order and a new theme clears them', async () => {
+  shell.on('get_packages', ({ theme }: any) => (theme === 'tx' ? [{ name: 'a' }, { name: 'b' }] : [{ name: 'c' }]));
+  shell.on('packer', () => null);
+  const { user } = await renderApp(shell, '/theme');
+  expect(ticks('Packages')).toBeNull();
+  await user.type(screen.getByLabelText('Theme:'), 'tx');
+  await user.click(screen.getByLabelText('b'));
+  await user.click(screen.getByLabelText('a'));
+  await user.click(screen.getByLabelText('Build:'));
+  await user.click(ok());
+  expect(shell.callsOf('packer')[0].args!.args).toMatchObject({ theme: 'tx', packages: 'b a' });
+  shell.emit('theme-done', { update: false, error: false, message: 'Done' });
+  await user.type(screen.getByLabelText('Theme:'), 'y');
+  await waitFor(() => expect(ticks('Packages')).toEqual(['c']));
+  expect(ok()).toBeDisabled();
+});
+
+describe('creator', () => {
+  test('the option pair acts as radio buttons and asks for the lists each time', async () => {
+    shell.on('get_themes', () => ['p1', 'p2']).on('get_packages', () => [{ name: 'b' }, { name: 'a' }]);
+    shell.on('create_theme', () => null);
+    const { user } = await renderApp(shell, '/creator');
+    await waitFor(() => expect(shell.callsOf('get_packages')).toHaveLength(1));
+    expect(shell.callsOf('get_packages')[0].args).toEqual({ theme: 'wendmoor' });
+    expect(screen.getByLabelText('Path:')).toHaveFocus();
+
+    await user.click(screen.getByLabelText('Generate theme'));
+    await waitFor(() => expect(ticks('Project')).toEqual(['p1', 'p2']));
+    expect(screen.getByLabelText('Create project')).not.toBeChecked();
+    expect(screen.queryByLabelText('Path:')).toBeNull();
+    const asked = shell.callsOf('get_themes').length;
+    await user.click(screen.getByLabelText('Generate theme'));
+    await waitFor(() => expect(shell.callsOf('get_themes')).toHaveLength(asked + 1));
+    expect(screen.getByLabelText('Generate theme')).toBeChecked();
+    expect(screen.getByLabelText('Create project')).not.toBeChecked();
+
+    await user.click(screen.getByLabelText('b'));
+    await user.click(screen.getByLabelText('a'));
+    expect(ok()).toBeDisabled();
+    await user.click(screen.getByLabelText('p2'));
+    expect(ticks('Extend')).toEqual(['b', 'a']);
+    await user.click(screen.getByLabelText('b'));
+    await user.click(screen.getByLabelText('a'));
+    await user.click(ok());
+    expect(shell.callsOf('create_theme')[0].args).toEqual({
+      args: { name: '', path: '$ORPATH/../themes', project: 'p2', extends: ['a', 'b'], create: false },
+    });
+  });
+
+  test('a failed list call leaves the option unchanged', async () => {
+    shell.on('get_themes', () => Promise.reject('no folder')).on('get_packages', () => []);
+    const { user } = await renderApp(shell, '/creator');
+    await user.click(screen.getByLabelText('Generate theme'));
+    await waitFor(() => expect(shell.callsOf('get_themes').length).toBeGreaterThanOrEqual(2));
+    expect(screen.getByLabelText('Create project')).toBeChecked();
+    expect(screen.getByLabelText('Generate theme')).not.toBeChecked();
+  });
+});
+
+test('server: lists, choices and the record sent', async () => {
+  shell.on('get_server_list', () => [{ name: 's1' }, { name: 's2' }]);
+  const configs = new Map<string, ServerPackage[]>([
+    ['s1', [{ name: 'dev', port: 8443, https: true }]],
+    ['s2', [{ name: 'qa', port: 80, https: false }]],
+  ]);
+  shell.on('get_server_configs', ({ server }: any) => configs.get(server));
+  shell.on('run_server', () => null);
+  const { user } = await renderApp(shell, '/server');
+  expect(ticks('Servers')).toBeNull();
+  await user.type(screen.getByLabelText('Path:'), 'x');
+  await waitFor(() => expect(ticks('Servers')).toEqual(['s1', 's2']));
+  await user.click(screen.getByLabelText('s1'));
+  await waitFor(() => expect(ticks('Configs')).toEqual(['dev']));
+  await user.click(screen.getByLabelText('dev'));
+  await user.click(screen.getByLabelText('s1'));
+  await waitFor(() => expect(shell.callsOf('get_server_configs')).toHaveLength(2));
+  expect(ticks('Servers')).toEqual(['s1*', 's2']);
+  expect(ticks('Configs')).toEqual(['dev*']);
+  await user.click(screen.getByLabelText('Cache:'));
+  await user.click(ok());
+  expect(shell.callsOf('run_server')[0].args).toEqual({
+    args: { path: '$ORPATH/../x', config: 'dev', port: 8443, server: 's1', https: true, cache: true },
+  });
+  shell.emit('server-done', { update: false, error: false, message: 'Server started\n' });
+  expect(ok()).toBeEnabled();
+
+  await user.click(screen.getByLabelText('s2'));
+  await waitFor(() => expect(ticks('Configs')).toEqual(['qa']));
+  expect(ok()).toBeDisabled();
+  expect(shell.callsOf('get_server_configs').at(-1)?.args).toEqual({ path: '$ORPATH/../x', server: 's2' });
+});
