@@ -102,10 +102,13 @@ TEST_F(TrimletRun, SablonWinsOverOrielAndTakesTheListsGiven) {
 
 TEST_F(TrimletRun, UnsetOrpathStopsBeforeTheFirstJob) {
   scoped_env orpath("ORPATH", std::nullopt);
-  auto result = trimlet({"-p"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Error: Could not expand path for file: $ORPATH/system-boot.js\n");
+  // An empty --boot is a value like any other: the built-in list applies.
+  for (const auto& args : std::vector<std::vector<std::string>>{{"-p"}, {"-p", "--boot", ""}}) {
+    auto result = trimlet(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error: Could not expand path for file: $ORPATH/system-boot.js\n");
+  }
 }
 
 TEST_F(TrimletRun, AFailingSecondJobLeavesTheFirstJobsBundles) {

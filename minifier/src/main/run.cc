@@ -1,5 +1,7 @@
 #include "main/run.h"
 
+#include <type_traits>
+
 #include "api/script_job.h"
 #include "api/style_job.h"
 #include "files.h"
