@@ -1,0 +1,157 @@
+// Starts the real korrin on a virtual display of its own and drives it through WebKitWebDriver.
+//
+// A feature's end-to-end test is one file `tests/e2e/<feature>.test.mjs`:
+//
+//   import { test, before, after } from 'node:test';
+//   import { launch } from './lib/korrin.mjs';
+//   let app;
+//   before(async () => { app = await launch({ env: { ORPATH: '/some/tree' } }); });
+//   after(() => app.stop());
+//   test('…', async () => { const title = await app.shell((K) => K.window.getCurrent().title()); });
+//
+// `app.shell(fn, ...args)` runs `fn(window.__KORRIN__, ...args)` in the main page and answers what
+// its promise resolves with; a rejection becomes a thrown ShellRejection carrying the reason.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Driver, sleep } from './webdriver.mjs';
+
+const korrin = process.env.KORRIN_BIN;
+const screenshotTool = process.env.KORRIN_SCREENSHOT;
+export const outputDir = process.env.KORRIN_E2E_OUT ?? tmpdir();
+export const origin = 'korrin://app';
+
+export class ShellRejection extends Error {
+  constructor(reason) {
+    super(typeof reason === 'string' ? reason : JSON.stringify(reason));
+    this.reason = reason;
+  }
+}
+
+// Starts Xvfb on a display number it picks itself; answers { display, process }.
+async function startDisplay(folder) {
+  const numberFile = join(folder, 'display');
+  const out = await import('node:fs').then((fs) => fs.openSync(numberFile, 'w'));
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', out],
+  });
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const text = readFileSync(numberFile, 'utf8').trim();
+    if (text) return { display: `:${text}`, process: xvfb };
+    if (xvfb.exitCode !== null || Date.now() > deadline) {
+      xvfb.kill('SIGKILL');
+      throw new Error('Xvfb did not start');
+    }
+    await sleep(20);
+  }
+}
+
+const running = new Set();
+process.on('exit', () => {
+  for (const child of running) child.kill('SIGKILL');
+});
+
+// Starts the program. `env` adds to (or, with undefined values, removes from) its environment.
+export async function launch({ env = {} } = {}) {
+  if (!korrin) throw new Error('KORRIN_BIN is not set; run the suite through tests/e2e/run.sh');
+  const home = mkdtempSync(join(tmpdir(), 'korrin-e2e-'));
+  const { display, process: xvfb } = await startDisplay(home);
+  running.add(xvfb);
+  const programEnv = {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, 'config'),
+    XDG_DATA_HOME: join(home, 'data'),
+    XDG_CACHE_HOME: join(home, 'cache'),
+    XDG_RUNTIME_DIR: join(home, 'runtime'),
+    NO_AT_BRIDGE: '1',
+    ...env,
+  };
+  mkdirSync(programEnv.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
+  for (const [key, value] of Object.entries(programEnv)) if (value === undefined) delete programEnv[key];
+  const started = Date.now();
+  let driver;
+  try {
+    driver = await Driver.start({ binary: korrin, env: programEnv });
+  } catch (error) {
+    xvfb.kill('SIGKILL');
+    running.delete(xvfb);
+    rmSync(home, { recursive: true, force: true });
+    throw error;
+  }
+  running.add(driver.child);
+  return new App(driver, { xvfb, display, home, started });
+}
+
+class App {
+  constructor(driver, { xvfb, display, home, started }) {
+    this.driver = driver;
+    this.xvfb = xvfb;
+    this.display = display;
+    this.home = home;
+    this.started = started;
+  }
+
+  // Milliseconds since the program was asked to start.
+  elapsed() { return Date.now() - this.started; }
+
+  async shell(fn, ...args) {
+    const script = `
+      const done = arguments[arguments.length - 1];
+      const args = Array.prototype.slice.call(arguments, 0, -1);
+      Promise.resolve()
+        .then(() => (${fn.toString()})(window.__KORRIN__, ...args))
+        .then((value) => done({ ok: true, value: value === undefined ? null : value }),
+              (reason) => done({ ok: false, reason: Object.prototype.toString.call(reason) === '[object Error]'
+                ? { error: reason.message } : reason }));`;
+    const answer = await this.driver.executeAsync(script, args);
+    if (!answer.ok) throw new ShellRejection(answer.reason);
+    return answer.value;
+  }
+
+  // Runs `fn` in the page (synchronously) and answers its value.
+  page(fn, ...args) {
+    return this.driver.execute(`return (${fn.toString()})(...arguments);`, args);
+  }
+
+  // Polls `check` until it answers a truthy value; answers that value.
+  async until(check, { timeout = 8000, interval = 100, what = 'the condition' } = {}) {
+    const deadline = Date.now() + timeout;
+    for (;;) {
+      const value = await check();
+      if (value) return value;
+      if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+      await sleep(interval);
+    }
+  }
+
+  // Saves what the program's display shows (every window) as <name>.png in the output folder.
+  saveDisplay(name) {
+    mkdirSync(outputDir, { recursive: true });
+    const file = join(outputDir, `${name}.png`);
+    const result = spawnSync(screenshotTool, [file], { env: { ...process.env, DISPLAY: this.display } });
+    if (result.status !== 0) throw new Error(`screenshot failed: ${result.stderr}`);
+    return file;
+  }
+
+  // Saves the main page as WebDriver sees it.
+  async saveMainPage(name) {
+    mkdirSync(outputDir, { recursive: true });
+    const file = join(outputDir, `${name}.png`);
+    writeFileSync(file, await this.driver.screenshot());
+    return file;
+  }
+
+  async stop() {
+    await this.driver.quit();
+    running.delete(this.driver.child);
+    this.xvfb.kill('SIGTERM');
+    await Promise.race([new Promise((r) => this.xvfb.once('exit', r)), sleep(2000)]);
+    if (this.xvfb.exitCode === null) this.xvfb.kill('SIGKILL');
+    running.delete(this.xvfb);
+    rmSync(this.home, { recursive: true, force: true });
+  }
+}
