@@ -109,6 +109,7 @@ TEST_F(TrimletRun, UnsetOrpathStopsBeforeTheFirstJob) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Error: Could not expand path for file: $ORPATH/system-boot.js\n");
   }
+  EXPECT_EQ(staging_folders(), 0u) << "nothing was staged, so no folder stays";
 }
 
 TEST_F(TrimletRun, AFailingSecondJobLeavesTheFirstJobsBundles) {

@@ -58,12 +58,12 @@ int run_trimlet(const Arguments& arguments, std::ostream& out, std::ostream& err
     return kFailure;
   }
   auto ran = run_jobs(plan_jobs(*mode, arguments), *staging_dir, out);
+  // Empty after a run that succeeded; what a failed job staged stays for inspection.
+  common::remove_dir_if_empty(*staging_dir);
   if (!ran) {
-    // What was staged stays for inspection.
     err << failure_report(ran.failure()) << std::flush;
     return kFailure;
   }
-  common::remove_dir_if_empty(*staging_dir);
   return 0;
 }
 
