@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
-Error last_error() { return Error{last_os_error_text()}; }
+Error last_error() {
+  return Error{last_os_error_text()};
+}
 
 // Opens the folder `name` below `parent`, creating it when missing; never follows a link.
 int open_or_make_folder(int parent, const std::string& name) {
@@ -25,7 +27,9 @@ int open_or_make_folder(int parent, const std::string& name) {
 
 }  // namespace
 
-ContainedFile::ContainedFile(ContainedFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+ContainedFile::ContainedFile(ContainedFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 ContainedFile& ContainedFile::operator=(ContainedFile&& other) noexcept {
   if (this != &other) {
@@ -36,7 +40,9 @@ ContainedFile& ContainedFile::operator=(ContainedFile&& other) noexcept {
   return *this;
 }
 
-ContainedFile::~ContainedFile() { (void)close(); }
+ContainedFile::~ContainedFile() {
+  (void)close();
+}
 
 Status ContainedFile::write(const char* data, std::size_t size) {
   while (size > 0) {

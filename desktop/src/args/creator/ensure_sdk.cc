@@ -61,8 +61,8 @@ std::optional<std::string> download_and_unpack(shell::Window& window, const SdkP
   if (!settings) return stop_with(window, settings.error());
   if (is_present(paths.creator_folder)) {
     if (auto removed = remove_everything(paths.creator_folder); !removed) {
-      return stop_with(window, fmt::format("Could not remove {}: {}", paths.creator_folder,
-                                           removed.error()));
+      return stop_with(
+          window, fmt::format("Could not remove {}: {}", paths.creator_folder, removed.error()));
     }
   }
   std::error_code error;

@@ -20,7 +20,8 @@ SdkPaths sdk_paths(const std::string& creator_folder);
 // Makes sure the Ext JS SDK is unpacked in the creator folder ("korrin" in the local
 // application-data folder), downloading and unpacking only what is missing. Returns the SDK
 // folder, or nothing once the failure has been reported on the window.
-std::optional<std::string> ensure_sdk(shell::Window& window, const SdkDownloadOptions& options = {});
+std::optional<std::string> ensure_sdk(shell::Window& window,
+                                      const SdkDownloadOptions& options = {});
 
 // The same in a given creator folder.
 std::optional<std::string> ensure_sdk_in(shell::Window& window, const std::string& creator_folder,

@@ -5,7 +5,9 @@
 namespace korrin::creator {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 bool is_network_failure(CURLcode code) {
   switch (code) {

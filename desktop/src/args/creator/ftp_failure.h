@@ -3,8 +3,8 @@
 #include <curl/curl.h>
 
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 namespace korrin::creator {
 

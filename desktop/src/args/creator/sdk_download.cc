@@ -44,7 +44,8 @@ class FtpSession {
     // Read until the server closes the data connection, as the receiving routine expects.
     curl_easy_setopt(curl_, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, kReadSize);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connect_timeout.count()));
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT,
+                     static_cast<long>(options.connect_timeout.count()));
     curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      static_cast<long>(options.silence_timeout.count()));
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -131,8 +132,7 @@ bool fail(shell::Window& window, const std::string& description) {
 }  // namespace
 
 bool download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
-                          const std::string& archive_path,
-                          const SdkDownloadOptions& options) {
+                          const std::string& archive_path, const SdkDownloadOptions& options) {
   send_status(window, "Downloading ext-6.6.0\n");
   auto address = parse_ftp_address(settings.sdk_ftp_host);
   if (!address) return fail(window, address.error());
@@ -155,7 +155,8 @@ bool download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
   const auto& size_reply = session.last_reply();
   if (!size_reply) return fail(window, "Response contains an invalid syntax");
   if (size_reply->code != 213) {
-    return fail(window, fmt::format("Invalid response: [{}] {}", size_reply->code, size_reply->text));
+    return fail(window,
+                fmt::format("Invalid response: [{}] {}", size_reply->code, size_reply->text));
   }
   std::optional<std::uint64_t> total = parse_size(size_reply->text);
   if (!total) return fail(window, "Response contains an invalid syntax");
@@ -165,13 +166,13 @@ bool download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
   if (reception.download_failed()) return false;
 
   // "%2F" keeps the leading slash: the path is absolute on the server, not below the login folder.
-  CURLcode code = session.retrieve(ftp_url(*address, fmt::format("%2F{}", kRemoteSdkArchive + 1)),
-                                   reception);
+  CURLcode code =
+      session.retrieve(ftp_url(*address, fmt::format("%2F{}", kRemoteSdkArchive + 1)), reception);
   if (reception.download_failed()) return false;
   if (code != CURLE_OK) {
-    bool read_failure = session.transfer_open() &&
-                        (code == CURLE_RECV_ERROR || code == CURLE_OPERATION_TIMEDOUT ||
-                         code == CURLE_PARTIAL_FILE);
+    bool read_failure =
+        session.transfer_open() && (code == CURLE_RECV_ERROR || code == CURLE_OPERATION_TIMEDOUT ||
+                                    code == CURLE_PARTIAL_FILE);
     if (read_failure) {
       reception.read_failed(session.detail(code));
       return false;

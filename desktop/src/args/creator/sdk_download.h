@@ -25,7 +25,6 @@ struct SdkDownloadOptions {
 // each read and "Donwloading complete\n" as creator-status events on `window`; every failure is
 // reported by one creator-error event and gives false.
 bool download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
-                          const std::string& archive_path,
-                          const SdkDownloadOptions& options);
+                          const std::string& archive_path, const SdkDownloadOptions& options);
 
 }  // namespace korrin::creator

@@ -21,8 +21,8 @@ std::string path_text(const std::filesystem::path& path) {
 }
 
 // Starts one Sencha Cmd and relays both its streams; false once a start failure is reported.
-bool run_sencha(shell::Window& window, const CreatorOptions& options,
-                std::vector<std::string> args, std::string working_dir) {
+bool run_sencha(shell::Window& window, const CreatorOptions& options, std::vector<std::string> args,
+                std::string working_dir) {
   auto child = common::Process::start({.program = options.sencha,
                                        .args = std::move(args),
                                        .working_dir = std::move(working_dir),
@@ -42,14 +42,13 @@ bool run_sencha(shell::Window& window, const CreatorOptions& options,
 
 RunEnd create_project(const ThemeArgs& args, const std::filesystem::path& root,
                       shell::Window& window, const CreatorOptions& options) {
-  std::optional<std::string> sdk = options.creator_folder
-                                        ? ensure_sdk_in(window, *options.creator_folder,
-                                                        options.download)
-                                        : ensure_sdk(window, options.download);
+  std::optional<std::string> sdk =
+      options.creator_folder ? ensure_sdk_in(window, *options.creator_folder, options.download)
+                             : ensure_sdk(window, options.download);
   if (!sdk) return RunEnd::stopped;
   std::string app_folder = path_text(root / args.name);
-  bool started = run_sencha(window, options,
-                            project_arguments(path_text(*sdk), args.name, app_folder), "");
+  bool started =
+      run_sencha(window, options, project_arguments(path_text(*sdk), args.name, app_folder), "");
   return started ? RunEnd::success : RunEnd::stopped;
 }
 

@@ -30,7 +30,9 @@ using Reader = std::unique_ptr<archive, ReaderDeleter>;
 // The reader's own error numbers, which say nothing about the file system: libarchive's
 // ARCHIVE_ERRNO_MISC (-1), ARCHIVE_ERRNO_FILE_FORMAT (EILSEQ here) and
 // ARCHIVE_ERRNO_PROGRAMMER (EINVAL).
-bool is_format_errno(int code) { return code <= 0 || code == EILSEQ || code == EINVAL; }
+bool is_format_errno(int code) {
+  return code <= 0 || code == EILSEQ || code == EINVAL;
+}
 
 common::Error reader_error(archive* reader) {
   const char* text = archive_error_string(reader);

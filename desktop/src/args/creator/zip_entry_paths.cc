@@ -5,7 +5,9 @@
 namespace korrin::creator {
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::string_view first_segment(std::string_view path) {
   return path.substr(0, path.find('/'));
@@ -20,8 +22,8 @@ bool is_archiver_litter(std::string_view path) {
 
 common::Result<std::string> contained_entry_path(std::string_view name) {
   auto outside = [&] {
-    return common::Error{fmt::format("invalid Zip archive: entry \"{}\" leads outside the target",
-                                     name)};
+    return common::Error{
+        fmt::format("invalid Zip archive: entry \"{}\" leads outside the target", name)};
   };
   if (name.empty()) return common::Error{"invalid Zip archive: entry without a name"};
   if (name.front() == '/' || name.find('\\') != std::string_view::npos) return outside();

@@ -1,0 +1,11 @@
+#include "api/bodies.h"
+#include "args/creator/creator_events.h"
+#include "args/creator/theme_run.h"
+
+namespace korrin::api {
+
+void create_theme(shell::Window& window, const ThemeArgs& args) {
+  if (creator::run(args, window) == creator::RunEnd::success) creator::send_done(window);
+}
+
+}  // namespace korrin::api

@@ -1,7 +1,0 @@
-#include "api/bodies.h"
-
-namespace korrin::api {
-
-void create_theme(shell::Window&, const ThemeArgs&) { throw NotBuilt{"create_theme"}; }
-
-}  // namespace korrin::api

@@ -1,0 +1,83 @@
+"""A local FTP server for the SDK download tests.
+
+usage: ftp_server.py ROOT USER PASSWORD [--size N] [--cut N] [--masquerade ADDRESS] [--silent]
+Listens on a free port of 127.0.0.1 and prints that port on its first line of output.
+  --size N        answer SIZE with N whatever the file holds
+  --cut N         send only the first N bytes of a retrieved file, then end the transfer normally
+  --masquerade A  name address A in passive-mode replies instead of 127.0.0.1
+  --silent        accept connections and never say anything
+"""
+import argparse
+import logging
+import socket
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("root")
+    parser.add_argument("user")
+    parser.add_argument("password")
+    parser.add_argument("--size", type=int)
+    parser.add_argument("--cut", type=int)
+    parser.add_argument("--masquerade")
+    parser.add_argument("--silent", action="store_true")
+    options = parser.parse_args()
+    logging.basicConfig(level=logging.WARNING)
+
+    if options.silent:
+        listener = socket.socket()
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(5)
+        print(listener.getsockname()[1], flush=True)
+        held = []
+        while True:
+            connection, _ = listener.accept()
+            held.append(connection)
+
+    class CutFile:
+        def __init__(self, file, limit):
+            self.file, self.left = file, limit
+            self.name, self.closed = file.name, False
+
+        def read(self, size):
+            data = self.file.read(min(size, self.left))
+            self.left -= len(data)
+            return data
+
+        def close(self):
+            self.closed = True
+            self.file.close()
+
+    class TestFS(AbstractedFS):
+        def getsize(self, path):
+            return options.size if options.size is not None else super().getsize(path)
+
+        def open(self, filename, mode):
+            file = super().open(filename, mode)
+            return CutFile(file, options.cut) if options.cut is not None else file
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(options.user, options.password, options.root, perm="elr")
+
+    class Handler(FTPHandler):
+        pass
+
+    Handler.authorizer = authorizer
+    Handler.abstracted_fs = TestFS
+    Handler.masquerade_address = options.masquerade
+    Handler.use_sendfile = False
+    Handler.auth_failed_timeout = 0.1
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print(server.address[1], flush=True)
+    sys.stdout.close()
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
