@@ -13,8 +13,13 @@ function insideRoundedSquare(x, y) {
   const hi = size - inset - radius;
   const cx = Math.min(Math.max(x, lo), hi);
   const cy = Math.min(Math.max(y, lo), hi);
-  return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2 && x >= inset && y >= inset &&
-    x <= size - inset && y <= size - inset;
+  return (
+    (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2 &&
+    x >= inset &&
+    y >= inset &&
+    x <= size - inset &&
+    y <= size - inset
+  );
 }
 
 function nearSegment(x, y, [ax, ay], [bx, by], halfWidth) {
@@ -26,9 +31,11 @@ function nearSegment(x, y, [ax, ay], [bx, by], halfWidth) {
 
 function insideLetter(x, y) {
   const w = 15;
-  return nearSegment(x, y, [92, 70], [92, 186], w) ||
+  return (
+    nearSegment(x, y, [92, 70], [92, 186], w) ||
     nearSegment(x, y, [100, 132], [166, 70], w) ||
-    nearSegment(x, y, [118, 118], [168, 186], w);
+    nearSegment(x, y, [118, 118], [168, 186], w)
+  );
 }
 
 function mix(a, b, t) {

@@ -17,4 +17,7 @@ export const kEmbeddedFiles = [
 
 export const kScriptFile = 'assets/index-cd6c453f.js';
 export const kStyleFile = 'assets/index-98d86925.css';
-export const kFontFiles = ['assets/OpenSans-Variable-affef4b1.ttf', 'assets/fonts/OpenSans-Variable.ttf'];
+export const kFontFiles = [
+  'assets/OpenSans-Variable-affef4b1.ttf',
+  'assets/fonts/OpenSans-Variable.ttf',
+];

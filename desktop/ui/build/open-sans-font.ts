@@ -10,9 +10,8 @@ export function openSansFont(fileNames: readonly string[]): Plugin {
     name: 'korrin-open-sans-font',
     apply: 'build',
     async generateBundle() {
-      const woff2Path = require.resolve(
-        '@fontsource-variable/open-sans/files/open-sans-latin-wght-normal.woff2',
-      );
+      const woff2Path =
+        require.resolve('@fontsource-variable/open-sans/files/open-sans-latin-wght-normal.woff2');
       const { decompress } = require('wawoff2') as {
         decompress(data: Uint8Array): Promise<Uint8Array>;
       };

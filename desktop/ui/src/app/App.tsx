@@ -56,7 +56,8 @@ export default function App() {
 
   useEffect(() => {
     invoke<TrimletLists>('get_trimlet_lists').then(
-      ({ i_list, p_list, p_boot }) => setTrimlet((record) => ({ ...record, i_list, p_list, p_boot })),
+      ({ i_list, p_list, p_boot }) =>
+        setTrimlet((record) => ({ ...record, i_list, p_list, p_boot })),
       (error) => console.error('Could not load trimlet lists', error),
     );
   }, []);
@@ -75,8 +76,10 @@ export default function App() {
   }, [exporter.path]);
 
   const exporterHandlers = {
-    onInputChange: (e: InputEvent) => setExporter((r) => ({ ...r, [e.target.name]: e.target.value })),
-    onCheckChange: (e: InputEvent) => setExporter((r) => ({ ...r, [e.target.name]: e.target.checked })),
+    onInputChange: (e: InputEvent) =>
+      setExporter((r) => ({ ...r, [e.target.name]: e.target.value })),
+    onCheckChange: (e: InputEvent) =>
+      setExporter((r) => ({ ...r, [e.target.name]: e.target.checked })),
     onFtpChange: (e: InputEvent) => {
       const ftp = parseInt(e.target.value, 10) !== 0;
       setExporter((r) => ({ ...r, ftp }));
@@ -99,7 +102,8 @@ export default function App() {
   // Theme.
   const themeHandlers = {
     onInputChange: (e: InputEvent) => setTheme((r) => ({ ...r, [e.target.name]: e.target.value })),
-    onCheckChange: (e: InputEvent) => setTheme((r) => ({ ...r, [e.target.name]: e.target.checked })),
+    onCheckChange: (e: InputEvent) =>
+      setTheme((r) => ({ ...r, [e.target.name]: e.target.checked })),
     onThemeChange: (e: InputEvent) => {
       const text = e.target.value;
       invoke<Package[]>('get_packages', { theme: text }).then((packages) => {
@@ -123,7 +127,8 @@ export default function App() {
   }, []);
 
   const creatorHandlers = {
-    onInputChange: (e: InputEvent) => setCreator((r) => ({ ...r, [e.target.name]: e.target.value })),
+    onInputChange: (e: InputEvent) =>
+      setCreator((r) => ({ ...r, [e.target.name]: e.target.value })),
     onOptionChange: (e: InputEvent) => {
       const { name, checked } = e.target;
       getProjectConfig().then(({ projects, packages }) => {
@@ -153,10 +158,14 @@ export default function App() {
   // Builder and Package.
   const onBuilderInput = (e: FieldEvent) => {
     const target = e.target;
-    const value = target instanceof HTMLInputElement && target.type === 'checkbox' ? target.checked : target.value;
+    const value =
+      target instanceof HTMLInputElement && target.type === 'checkbox'
+        ? target.checked
+        : target.value;
     setBuilder((r) => ({ ...r, [target.name]: value }));
   };
-  const onPackageInput = (e: InputEvent) => setPackage((r) => ({ ...r, [e.target.name]: e.target.value }));
+  const onPackageInput = (e: InputEvent) =>
+    setPackage((r) => ({ ...r, [e.target.name]: e.target.value }));
 
   // Trimlet.
   const onTrimletInput = (e: FieldEvent) => {
@@ -206,7 +215,12 @@ export default function App() {
   };
 
   const exporterView = (
-    <ExporterView state={exporter} selected={exporterSelected} setWorking={setWorking} {...exporterHandlers} />
+    <ExporterView
+      state={exporter}
+      selected={exporterSelected}
+      setWorking={setWorking}
+      {...exporterHandlers}
+    />
   );
   return (
     <Layout active={activeItem(location.pathname)} working={working}>
@@ -224,21 +238,42 @@ export default function App() {
             />
           }
         />
-        <Route path="/creator" element={<CreatorView state={creator} setWorking={setWorking} {...creatorHandlers} />} />
+        <Route
+          path="/creator"
+          element={<CreatorView state={creator} setWorking={setWorking} {...creatorHandlers} />}
+        />
         <Route
           path="/builder"
           element={
-            <BuilderView state={builder} options={builderOptions} setWorking={setWorking} onInputChange={onBuilderInput} />
+            <BuilderView
+              state={builder}
+              options={builderOptions}
+              setWorking={setWorking}
+              onInputChange={onBuilderInput}
+            />
           }
         />
-        <Route path="/package" element={<PackageView state={pkg} setWorking={setWorking} onInputChange={onPackageInput} />} />
+        <Route
+          path="/package"
+          element={
+            <PackageView state={pkg} setWorking={setWorking} onInputChange={onPackageInput} />
+          }
+        />
         <Route
           path="/trimlet"
           element={
-            <TrimletView state={trimlet} setWorking={setWorking} onInputChange={onTrimletInput} onSaveLists={onSaveLists} />
+            <TrimletView
+              state={trimlet}
+              setWorking={setWorking}
+              onInputChange={onTrimletInput}
+              onSaveLists={onSaveLists}
+            />
           }
         />
-        <Route path="/server" element={<ServerView state={server} setWorking={setWorking} {...serverHandlers} />} />
+        <Route
+          path="/server"
+          element={<ServerView state={server} setWorking={setWorking} {...serverHandlers} />}
+        />
         <Route path="*" element={exporterView} />
       </Routes>
     </Layout>

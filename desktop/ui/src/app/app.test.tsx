@@ -27,7 +27,9 @@ test('a rejected list load is written to the console and leaves the lists empty'
   const error = vi.spyOn(console, 'error').mockImplementation(() => {});
   shell.on('get_trimlet_lists', () => Promise.reject('Could not read'));
   await renderApp(shell, '/trimlet');
-  await waitFor(() => expect(error).toHaveBeenCalledWith('Could not load trimlet lists', 'Could not read'));
+  await waitFor(() =>
+    expect(error).toHaveBeenCalledWith('Could not load trimlet lists', 'Could not read'),
+  );
   expect(screen.getByLabelText('Main')).toHaveValue('');
 });
 

@@ -21,7 +21,15 @@ export function Fieldset({
   );
 }
 
-export function FieldRow({ label, htmlFor, children }: { label: string; htmlFor: string; children: ReactNode }) {
+export function FieldRow({
+  label,
+  htmlFor,
+  children,
+}: {
+  label: string;
+  htmlFor: string;
+  children: ReactNode;
+}) {
   return (
     <div className="field-wrapper">
       <label className="field-label" htmlFor={htmlFor}>

@@ -29,7 +29,12 @@ test('a theme run from "Ok" to its ending event', async () => {
     {
       command: 'packer',
       args: {
-        args: expect.objectContaining({ theme: 't', packages: 'p2', build: true, ifs: '/Rimwell/System/shared/theme' }),
+        args: expect.objectContaining({
+          theme: 't',
+          packages: 'p2',
+          build: true,
+          ifs: '/Rimwell/System/shared/theme',
+        }),
       },
     },
   ]);
@@ -60,7 +65,10 @@ test.each([
   ['g', 'server', true],
   ['e', 'exporter', false],
 ])('after Alt+%s an error event of %s is logged; it ends the run: %s', async (key, tool, ends) => {
-  shell.on('trimlet', () => null).on('get_themes', () => ['p']).on('get_packages', () => [{ name: 'x' }]);
+  shell
+    .on('trimlet', () => null)
+    .on('get_themes', () => ['p'])
+    .on('get_packages', () => [{ name: 'x' }]);
   const { user } = await renderApp(shell, '/trimlet');
   await user.click(ok());
   await user.keyboard(`{Alt>}${key}{/Alt}`);
@@ -79,9 +87,20 @@ test('the exporter stays busy on errors until "exporter-done", replacing from it
   await user.click(ok());
   expect(shell.callsOf('exporter')[0].args).toEqual({
     args: {
-      host: 'h', user: 'u', password: 'p', destination: 'd', branch: '', export: true, create: false,
-      dist: false, pack: false, repo: 'oriel', repoes: [{ name: 'oriel' }], path: '$ORPATH/..',
-      first: false, ftp: true,
+      host: 'h',
+      user: 'u',
+      password: 'p',
+      destination: 'd',
+      branch: '',
+      export: true,
+      create: false,
+      dist: false,
+      pack: false,
+      repo: 'oriel',
+      repoes: [{ name: 'oriel' }],
+      path: '$ORPATH/..',
+      first: false,
+      ftp: true,
     },
   });
 

@@ -43,9 +43,13 @@ export function useToolRun(spec: ToolRunSpec): ToolRun {
     const apply = (payload: Partial<StatusPayload> | null | undefined, ends: boolean) => {
       if (!active) return;
       const message = payload?.message ?? '';
-      if (payload?.update) log.replaceTail(message);
-      else log.append(message);
-      logChanged();
+      if (payload?.update) {
+        log.replaceTail(message);
+        logChanged();
+      } else if (message !== '') {
+        log.append(message);
+        logChanged();
+      }
       if (ends) {
         setRunning(false);
         specRef.current.setWorking(false);
@@ -59,7 +63,11 @@ export function useToolRun(spec: ToolRunSpec): ToolRun {
     ];
     return () => {
       active = false;
-      for (const listen of listening) listen.then((unlisten) => unlisten(), () => {});
+      for (const listen of listening)
+        listen.then(
+          (unlisten) => unlisten(),
+          () => {},
+        );
     };
   }, [log, logChanged]);
 
@@ -75,8 +83,10 @@ export function useToolRun(spec: ToolRunSpec): ToolRun {
 
   const start = useCallback(
     (args: object) => {
-      log.clear();
-      logChanged();
+      if (!log.isEmpty()) {
+        log.clear();
+        logChanged();
+      }
       setRunning(true);
       specRef.current.setWorking(true);
       invoke(specRef.current.command, { args }).catch(() => {});

@@ -42,7 +42,8 @@ export function Sidebar({ active, working, collapsed, onToggle }: SidebarProps) 
     const ring = [headerRef.current, ...itemRefs.current];
     const at = ring.indexOf(document.activeElement as HTMLLIElement | HTMLDivElement);
     const step = event.key === 'ArrowDown' ? 1 : -1;
-    const next = at < 0 ? (step > 0 ? 0 : ring.length - 1) : (at + step + ring.length) % ring.length;
+    const next =
+      at < 0 ? (step > 0 ? 0 : ring.length - 1) : (at + step + ring.length) % ring.length;
     ring[next]?.focus();
   };
 

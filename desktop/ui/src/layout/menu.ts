@@ -1,4 +1,13 @@
-import { CirclePlus, Hammer, type LucideIcon, Package, Palette, Server, Settings, Share2 } from 'lucide-react';
+import {
+  CirclePlus,
+  Hammer,
+  type LucideIcon,
+  Package,
+  Palette,
+  Server,
+  Settings,
+  Share2,
+} from 'lucide-react';
 
 export interface MenuItem {
   text: string;

@@ -12,7 +12,8 @@ afterEach(() => {
 });
 
 const item = (name: string) => screen.getByRole('link', { name });
-const selectedItems = () => screen.queryAllByRole('link', { current: 'page' }).map((e) => e.textContent);
+const selectedItems = () =>
+  screen.queryAllByRole('link', { current: 'page' }).map((e) => e.textContent);
 const legends = () => [...document.querySelectorAll('legend')].map((e) => e.textContent);
 
 describe('routes', () => {

@@ -98,7 +98,11 @@ export class FakeShell {
         if (!answer) return this.refuse(`invoke ${command}`);
         return (await answer(args)) as T;
       },
-      event: { listen: refuse('event.listen'), once: refuse('event.once'), emit: refuse('event.emit') },
+      event: {
+        listen: refuse('event.listen'),
+        once: refuse('event.once'),
+        emit: refuse('event.emit'),
+      },
       window: {
         getCurrent: () => this.windowProxy(this.mainWindow),
         getByLabel: (label: string) => {

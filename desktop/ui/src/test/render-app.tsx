@@ -22,7 +22,10 @@ export function mountApp(shell: FakeShell, path = '/') {
   shell.install();
   const user = userEvent.setup();
   const view = render(
-    <MemoryRouter initialEntries={[path]} future={{ v7_startTransition: true, v7_relativeSplatPath: true }}>
+    <MemoryRouter
+      initialEntries={[path]}
+      future={{ v7_startTransition: true, v7_relativeSplatPath: true }}
+    >
       <App />
     </MemoryRouter>,
   );

@@ -31,7 +31,12 @@ describe('exporter', () => {
     );
     const { user } = await renderApp(shell, '/');
     await waitFor(() => expect(ticks('Repository')).toEqual(['oriel*', 'sablon']));
-    for (const [label, text] of [['Host:', 'h'], ['User:', 'u'], ['Password:', 'p'], ['Destination:', 'd']]) {
+    for (const [label, text] of [
+      ['Host:', 'h'],
+      ['User:', 'u'],
+      ['Password:', 'p'],
+      ['Destination:', 'd'],
+    ]) {
       await user.type(screen.getByLabelText(label), text);
     }
     expect(ok()).toBeEnabled();
@@ -75,14 +80,18 @@ describe('exporter', () => {
     await renderApp(shell, '/');
     await waitFor(() => expect(ticks('Repository')).toEqual(['oriel*']));
     fireEvent.change(screen.getByLabelText('Path:'), { target: { value: '/nope' } });
-    await waitFor(() => expect(shell.callsOf('get_repoes').at(-1)?.args).toEqual({ path: '/nope' }));
+    await waitFor(() =>
+      expect(shell.callsOf('get_repoes').at(-1)?.args).toEqual({ path: '/nope' }),
+    );
     expect(screen.getByLabelText('Path:')).toHaveValue('$ORPATH/..');
     expect(ticks('Repository')).toEqual(['oriel*']);
   });
 });
 
 test('theme: packages keep their tick order and a new theme clears them', async () => {
-  shell.on('get_packages', ({ theme }: any) => (theme === 'tx' ? [{ name: 'a' }, { name: 'b' }] : [{ name: 'c' }]));
+  shell.on('get_packages', ({ theme }: any) =>
+    theme === 'tx' ? [{ name: 'a' }, { name: 'b' }] : [{ name: 'c' }],
+  );
   shell.on('packer', () => null);
   const { user } = await renderApp(shell, '/theme');
   expect(ticks('Packages')).toBeNull();
@@ -100,7 +109,9 @@ test('theme: packages keep their tick order and a new theme clears them', async 
 
 describe('creator', () => {
   test('the option pair acts as radio buttons and asks for the lists each time', async () => {
-    shell.on('get_themes', () => ['p1', 'p2']).on('get_packages', () => [{ name: 'b' }, { name: 'a' }]);
+    shell
+      .on('get_themes', () => ['p1', 'p2'])
+      .on('get_packages', () => [{ name: 'b' }, { name: 'a' }]);
     shell.on('create_theme', () => null);
     const { user } = await renderApp(shell, '/creator');
     await waitFor(() => expect(shell.callsOf('get_packages')).toHaveLength(1));
@@ -126,7 +137,13 @@ describe('creator', () => {
     await user.click(screen.getByLabelText('a'));
     await user.click(ok());
     expect(shell.callsOf('create_theme')[0].args).toEqual({
-      args: { name: '', path: '$ORPATH/../themes', project: 'p2', extends: ['a', 'b'], create: false },
+      args: {
+        name: '',
+        path: '$ORPATH/../themes',
+        project: 'p2',
+        extends: ['a', 'b'],
+        create: false,
+      },
     });
   });
 
@@ -162,7 +179,14 @@ test('server: lists, choices and the record sent', async () => {
   await user.click(screen.getByLabelText('Cache:'));
   await user.click(ok());
   expect(shell.callsOf('run_server')[0].args).toEqual({
-    args: { path: '$ORPATH/../x', config: 'dev', port: 8443, server: 's1', https: true, cache: true },
+    args: {
+      path: '$ORPATH/../x',
+      config: 'dev',
+      port: 8443,
+      server: 's1',
+      https: true,
+      cache: true,
+    },
   });
   shell.emit('server-done', { update: false, error: false, message: 'Server started\n' });
   expect(ok()).toBeEnabled();
@@ -170,5 +194,8 @@ test('server: lists, choices and the record sent', async () => {
   await user.click(screen.getByLabelText('s2'));
   await waitFor(() => expect(ticks('Configs')).toEqual(['qa']));
   expect(ok()).toBeDisabled();
-  expect(shell.callsOf('get_server_configs').at(-1)?.args).toEqual({ path: '$ORPATH/../x', server: 's2' });
+  expect(shell.callsOf('get_server_configs').at(-1)?.args).toEqual({
+    path: '$ORPATH/../x',
+    server: 's2',
+  });
 });

@@ -56,7 +56,12 @@ describe('theme isValid', () => {
       ['a'],
       true,
     ],
-    ['export with a ticked package, no IFS', { export: true, ...server, rimwell: '/R' }, ['a'], false],
+    [
+      'export with a ticked package, no IFS',
+      { export: true, ...server, rimwell: '/R' },
+      ['a'],
+      false,
+    ],
     ['export and build, server missing', { export: true, build: true }, ['a'], false],
   ])('%s', (_, change, selected, valid) => {
     expect(themeIsValid({ ...base, ...change }, listed, selected, false)).toBe(valid);
@@ -81,7 +86,10 @@ test.each([
 });
 
 test('builder sends its whole record', () => {
-  expect(builderArgs({ ...kBuilderDefaults, ...server })).toEqual({ ...kBuilderDefaults, ...server });
+  expect(builderArgs({ ...kBuilderDefaults, ...server })).toEqual({
+    ...kBuilderDefaults,
+    ...server,
+  });
 });
 
 describe('package', () => {
@@ -124,18 +132,35 @@ describe('creator', () => {
     ['create mode with a name', { name: 'n' }, true],
     ['create mode without a name', {}, false],
     ['create mode without a path', { name: 'n', path: '' }, false],
-    ['generate mode, project and extend ticked, no name', { ...generate, projects_selected: ['p1'], selected: ['a'] }, true],
+    [
+      'generate mode, project and extend ticked, no name',
+      { ...generate, projects_selected: ['p1'], selected: ['a'] },
+      true,
+    ],
     ['generate mode, no extend ticked', { ...generate, projects_selected: ['p1'] }, false],
     ['generate mode, no project ticked', { ...generate, selected: ['a'] }, false],
-    ['generate mode, unlisted project', { ...generate, projects_selected: ['zz'], selected: ['a'] }, false],
-    ['generate mode without a path', { ...generate, projects_selected: ['p1'], selected: ['a'], path: '' }, false],
+    [
+      'generate mode, unlisted project',
+      { ...generate, projects_selected: ['zz'], selected: ['a'] },
+      false,
+    ],
+    [
+      'generate mode without a path',
+      { ...generate, projects_selected: ['p1'], selected: ['a'], path: '' },
+      false,
+    ],
   ])('isValid: %s', (_, change, valid) => {
     expect(creatorIsValid({ ...kCreatorDefaults, ...change }, false)).toBe(valid);
     expect(creatorIsValid({ ...kCreatorDefaults, ...change }, true)).toBe(false);
   });
 
   test('sends the project name and the extend names', () => {
-    const record = { ...generate, name: 'old', projects_selected: ['p2'], selected: sortNames(['b', 'a']) };
+    const record = {
+      ...generate,
+      name: 'old',
+      projects_selected: ['p2'],
+      selected: sortNames(['b', 'a']),
+    };
     expect(creatorArgs(record)).toEqual({
       name: 'old',
       path: '$ORPATH/../themes',
@@ -166,7 +191,13 @@ describe('trimlet', () => {
     ['i', 'a.js b.js', ''],
     ['p', 'c.js', 'boot.js x.js'],
   ] as const)('system %s sends list %j and boot %j', (system, list, boot) => {
-    const record = { ...kTrimletDefaults, system, i_list: 'a.js\n\nb.js', p_list: ' c.js\n', p_boot: 'boot.js\nx.js\n' };
+    const record = {
+      ...kTrimletDefaults,
+      system,
+      i_list: 'a.js\n\nb.js',
+      p_list: ' c.js\n',
+      p_boot: 'boot.js\nx.js\n',
+    };
     expect(trimletArgs(record)).toEqual({ ...record, list, boot });
   });
 

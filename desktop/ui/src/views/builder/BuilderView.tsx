@@ -29,10 +29,20 @@ export function BuilderView(props: BuilderViewProps) {
   const off = run.running;
   const input = props.onInputChange;
   return (
-    <ViewFrame run={run} valid={builderIsValid(state, run.running)} onOk={() => run.start(builderArgs(state))}>
+    <ViewFrame
+      run={run}
+      valid={builderIsValid(state, run.running)}
+      onOk={() => run.start(builderArgs(state))}
+    >
       <Fieldset legend="Info" disabled={off}>
         <FieldRow label="Type:" htmlFor={typeId}>
-          <select id={typeId} className="field-input" name="build" value={state.build} onChange={input}>
+          <select
+            id={typeId}
+            className="field-input"
+            name="build"
+            value={state.build}
+            onChange={input}
+          >
             {props.options.map((option) => (
               <option key={option.value} value={option.value}>
                 {option.label}
@@ -43,9 +53,21 @@ export function BuilderView(props: BuilderViewProps) {
         <TextField label="Target:" name="target" value={state.target} onChange={input} />
       </Fieldset>
       <Fieldset legend="Server" disabled={off}>
-        <TextField label="Host:" name="host" value={state.host} onChange={input} inputRef={hostRef} />
+        <TextField
+          label="Host:"
+          name="host"
+          value={state.host}
+          onChange={input}
+          inputRef={hostRef}
+        />
         <TextField label="User:" name="user" value={state.user} onChange={input} />
-        <TextField label="Password:" name="password" value={state.password} onChange={input} masked />
+        <TextField
+          label="Password:"
+          name="password"
+          value={state.password}
+          onChange={input}
+          masked
+        />
         <TextField label="IFS:" name="ifs" value={state.ifs} onChange={input} />
         <TextField label="Deploy library:" name="deploy" value={state.deploy} onChange={input} />
         <TextField label="Bin library:" name="bin" value={state.bin} onChange={input} />

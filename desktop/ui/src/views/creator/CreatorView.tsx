@@ -41,14 +41,34 @@ export function CreatorView(props: CreatorViewProps) {
 
   const off = run.running;
   return (
-    <ViewFrame run={run} valid={creatorIsValid(state, run.running)} onOk={() => run.start(creatorArgs(state))}>
+    <ViewFrame
+      run={run}
+      valid={creatorIsValid(state, run.running)}
+      onOk={() => run.start(creatorArgs(state))}
+    >
       <Fieldset legend="Options" disabled={off}>
-        <CheckField label="Create project" name="create" checked={state.create} onChange={props.onOptionChange} />
-        <CheckField label="Generate theme" name="generate" checked={state.generate} onChange={props.onOptionChange} />
+        <CheckField
+          label="Create project"
+          name="create"
+          checked={state.create}
+          onChange={props.onOptionChange}
+        />
+        <CheckField
+          label="Generate theme"
+          name="generate"
+          checked={state.generate}
+          onChange={props.onOptionChange}
+        />
       </Fieldset>
       {state.create && (
         <Fieldset legend="Project" disabled={off}>
-          <TextField label="Path:" name="path" value={state.path} onChange={props.onInputChange} inputRef={pathRef} />
+          <TextField
+            label="Path:"
+            name="path"
+            value={state.path}
+            onChange={props.onInputChange}
+            inputRef={pathRef}
+          />
           <TextField label="Name:" name="name" value={state.name} onChange={props.onInputChange} />
         </Fieldset>
       )}

@@ -47,18 +47,59 @@ export function ExporterView(props: ExporterViewProps) {
       onOk={() => run.start(exporterArgs(state))}
     >
       <Fieldset legend="Server" disabled={off}>
-        <TextField label="Host:" name="host" value={state.host} onChange={props.onInputChange} inputRef={hostRef} />
+        <TextField
+          label="Host:"
+          name="host"
+          value={state.host}
+          onChange={props.onInputChange}
+          inputRef={hostRef}
+        />
         <TextField label="User:" name="user" value={state.user} onChange={props.onInputChange} />
-        <TextField label="Password:" name="password" value={state.password} onChange={props.onInputChange} masked />
-        <TextField label="Destination:" name="destination" value={state.destination} onChange={props.onInputChange} />
+        <TextField
+          label="Password:"
+          name="password"
+          value={state.password}
+          onChange={props.onInputChange}
+          masked
+        />
+        <TextField
+          label="Destination:"
+          name="destination"
+          value={state.destination}
+          onChange={props.onInputChange}
+        />
       </Fieldset>
       <Fieldset legend="Action" disabled={off}>
         <TextField label="Path:" name="path" value={state.path} onChange={props.onPathChange} />
-        <CheckField label="Create:" name="create" checked={state.create} onChange={props.onCheckChange} />
+        <CheckField
+          label="Create:"
+          name="create"
+          checked={state.create}
+          onChange={props.onCheckChange}
+        />
         <CheckField label="Dist:" name="dist" checked={state.dist} onChange={props.onCheckChange} />
-        <CheckField label="Export:" name="export" checked={state.export} onChange={props.onCheckChange} />
-        <RadioField label="FTP:" id="ftp-input" name="ftp" value="1" checked={state.ftp} onChange={props.onFtpChange} />
-        <RadioField label="SSH:" id="ssh-input" name="ftp" value="0" checked={!state.ftp} onChange={props.onFtpChange} />
+        <CheckField
+          label="Export:"
+          name="export"
+          checked={state.export}
+          onChange={props.onCheckChange}
+        />
+        <RadioField
+          label="FTP:"
+          id="ftp-input"
+          name="ftp"
+          value="1"
+          checked={state.ftp}
+          onChange={props.onFtpChange}
+        />
+        <RadioField
+          label="SSH:"
+          id="ssh-input"
+          name="ftp"
+          value="0"
+          checked={!state.ftp}
+          onChange={props.onFtpChange}
+        />
       </Fieldset>
       <TickList
         legend="Repository"

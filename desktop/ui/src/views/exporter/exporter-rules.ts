@@ -4,7 +4,11 @@ export function exporterArgs(record: ExporterRecord): ExporterRecord {
   return { ...record };
 }
 
-export function exporterIsValid(record: ExporterRecord, selected: string[], running: boolean): boolean {
+export function exporterIsValid(
+  record: ExporterRecord,
+  selected: string[],
+  running: boolean,
+): boolean {
   const filled = [record.user, record.destination, record.password, record.host, record.path].every(
     (text) => text !== '',
   );

@@ -27,15 +27,45 @@ export function PackageView(props: PackageViewProps) {
   const off = run.running;
   const input = props.onInputChange;
   return (
-    <ViewFrame run={run} valid={packageIsValid(state, run.running)} onOk={() => run.start(packageArgs(state))}>
+    <ViewFrame
+      run={run}
+      valid={packageIsValid(state, run.running)}
+      onOk={() => run.start(packageArgs(state))}
+    >
       <Fieldset legend="Server" disabled={off}>
-        <TextField label="Host:" name="host" value={state.host} onChange={input} inputRef={hostRef} />
+        <TextField
+          label="Host:"
+          name="host"
+          value={state.host}
+          onChange={input}
+          inputRef={hostRef}
+        />
         <TextField label="User:" name="user" value={state.user} onChange={input} />
-        <TextField label="Password:" name="password" value={state.password} onChange={input} masked />
+        <TextField
+          label="Password:"
+          name="password"
+          value={state.password}
+          onChange={input}
+          masked
+        />
       </Fieldset>
       <Fieldset legend="Package" disabled={off}>
-        <RadioField label="Sablon:" id="package-i" name="package" value="i" checked={state.package === 'i'} onChange={input} />
-        <RadioField label="Oriel:" id="package-p" name="package" value="p" checked={state.package === 'p'} onChange={input} />
+        <RadioField
+          label="Sablon:"
+          id="package-i"
+          name="package"
+          value="i"
+          checked={state.package === 'i'}
+          onChange={input}
+        />
+        <RadioField
+          label="Oriel:"
+          id="package-p"
+          name="package"
+          value="p"
+          checked={state.package === 'p'}
+          onChange={input}
+        />
       </Fieldset>
     </ViewFrame>
   );

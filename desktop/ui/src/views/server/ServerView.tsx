@@ -31,9 +31,19 @@ export function ServerView(props: ServerViewProps) {
 
   const off = run.running;
   return (
-    <ViewFrame run={run} valid={serverIsValid(state, run.running)} onOk={() => run.start(serverArgs(state))}>
+    <ViewFrame
+      run={run}
+      valid={serverIsValid(state, run.running)}
+      onOk={() => run.start(serverArgs(state))}
+    >
       <Fieldset legend="Server" disabled={off}>
-        <TextField label="Path:" name="path" value={state.path} onChange={props.onInputChange} inputRef={pathRef} />
+        <TextField
+          label="Path:"
+          name="path"
+          value={state.path}
+          onChange={props.onInputChange}
+          inputRef={pathRef}
+        />
       </Fieldset>
       <TickList
         legend="Servers"
@@ -48,11 +58,28 @@ export function ServerView(props: ServerViewProps) {
         names={state.configs.map((entry) => entry.name)}
         isTicked={(name) => name === state.config}
         onChange={props.onConfigChange}
-        extra={(index) => ({ port: state.configs[index].port, mode: state.configs[index].https ? 1 : 0 })}
+        extra={(index) => ({
+          port: state.configs[index].port,
+          mode: state.configs[index].https ? 1 : 0,
+        })}
       />
       <Fieldset legend="Caching" disabled={off}>
-        <RadioField label="No cache:" id="no-cache-input" name="cache" value="0" checked={!state.cache} onChange={props.onServerCacheChange} />
-        <RadioField label="Cache:" id="cache-input" name="cache" value="1" checked={state.cache} onChange={props.onServerCacheChange} />
+        <RadioField
+          label="No cache:"
+          id="no-cache-input"
+          name="cache"
+          value="0"
+          checked={!state.cache}
+          onChange={props.onServerCacheChange}
+        />
+        <RadioField
+          label="Cache:"
+          id="cache-input"
+          name="cache"
+          value="1"
+          checked={state.cache}
+          onChange={props.onServerCacheChange}
+        />
       </Fieldset>
     </ViewFrame>
   );

@@ -41,12 +41,24 @@ export function ThemeView(props: ThemeViewProps) {
       onOk={() => run.start(themeArgs(state, selected))}
     >
       <Fieldset legend="Info" disabled={off}>
-        <TextField label="Theme:" name="theme" value={state.theme} onChange={props.onThemeChange} inputRef={themeRef} />
+        <TextField
+          label="Theme:"
+          name="theme"
+          value={state.theme}
+          onChange={props.onThemeChange}
+          inputRef={themeRef}
+        />
       </Fieldset>
       <Fieldset legend="Server" disabled={off}>
         <TextField label="Host:" name="host" value={state.host} onChange={input} />
         <TextField label="User:" name="user" value={state.user} onChange={input} />
-        <TextField label="Password:" name="password" value={state.password} onChange={input} masked />
+        <TextField
+          label="Password:"
+          name="password"
+          value={state.password}
+          onChange={input}
+          masked
+        />
         <TextField label="Rimwell IFS:" name="rimwell" value={state.rimwell} onChange={input} />
         <TextField label="IFS:" name="ifs" value={state.ifs} onChange={input} />
       </Fieldset>

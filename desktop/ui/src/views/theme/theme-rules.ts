@@ -18,7 +18,9 @@ export function themeIsValid(
     valid = packages.some((pkg) => selected.includes(pkg.name));
     if (valid) {
       valid = record.export
-        ? [record.user, record.password, record.host, record.rimwell, record.ifs].every((t) => t !== '')
+        ? [record.user, record.password, record.host, record.rimwell, record.ifs].every(
+            (t) => t !== '',
+          )
         : record.build || record.zip || record.update;
     }
   }

@@ -44,10 +44,28 @@ export function TrimletView(props: TrimletViewProps) {
   const tooltip = saveTooltip(state);
   const input = props.onInputChange;
   return (
-    <ViewFrame run={run} valid={trimletIsValid(run.running, saving)} onOk={() => run.start(trimletArgs(state))}>
+    <ViewFrame
+      run={run}
+      valid={trimletIsValid(run.running, saving)}
+      onOk={() => run.start(trimletArgs(state))}
+    >
       <Fieldset legend="System" disabled={off}>
-        <RadioField label="Sablon:" id="system-i" name="system" value="i" checked={!oriel} onChange={input} />
-        <RadioField label="Oriel:" id="system-p" name="system" value="p" checked={oriel} onChange={input} />
+        <RadioField
+          label="Sablon:"
+          id="system-i"
+          name="system"
+          value="i"
+          checked={!oriel}
+          onChange={input}
+        />
+        <RadioField
+          label="Oriel:"
+          id="system-p"
+          name="system"
+          value="p"
+          checked={oriel}
+          onChange={input}
+        />
         <FieldRow label="Save:" htmlFor="system-save">
           <span className="trimlet-save-tooltip" data-tooltip={tooltip}>
             <button

@@ -2,7 +2,10 @@ import type { TrimletRecord } from '../../records/records';
 
 // One file name per piece: cut at every run of white space, empty pieces dropped.
 export function joinFileList(text: string): string {
-  return text.split(/\s+/).filter((piece) => piece !== '').join(' ');
+  return text
+    .split(/\s+/)
+    .filter((piece) => piece !== '')
+    .join(' ');
 }
 
 export function trimletArgs(record: TrimletRecord) {
