@@ -1,0 +1,65 @@
+#include "api/servers/run_server.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "api/bodies.h"
+#include "args/relay/status_events.h"
+#include "args/server/server_texts.h"
+#include "expand_path.h"
+#include "files.h"
+#include "white_space.h"
+
+namespace korrin::api {
+namespace {
+
+void send_failure(shell::Window& window, std::string_view failure) {
+  relay::send_status(window, "server-error", {false, false, fmt::format("Error: {}\n", failure)});
+}
+
+void start_detached(std::function<void()> work) {
+  std::thread(std::move(work)).detach();
+}
+
+}  // namespace
+
+void run_server_with(shell::Window& window, const ServerArgs& args,
+                     const ThreadStarter& start_thread, const server::ServerRunOptions& options) {
+  shell::App& app = window.app();
+  auto root = common::expand_path(args.path);
+  if (!root) return send_failure(window, root.error());
+  auto resources = app.resource_dir();
+  if (!resources) return send_failure(window, resources.error());
+
+  server::ServerLaunch launch{
+      .app = &app,
+      .tool_folder = common::join_path(*resources, "bin"),
+      .server_folder = common::join_path(std::string(common::trim_white_space(*root)), args.server),
+      .config = args.config,
+      .server = args.server,
+      .port = args.port,
+      .cache = args.cache,
+      .https = args.https,
+      .calling_window = window.label(),
+  };
+  try {
+    start_thread([launch = std::move(launch), options]() mutable {
+      server::run_server_thread(std::move(launch), options);
+    });
+  } catch (const std::exception& failure) {
+    return send_failure(window, failure.what());
+  }
+  relay::send_status(
+      window, "server-done",
+      {false, false,
+       server::server_start_message(args.server, args.config, args.port, args.https)});
+}
+
+void run_server(shell::Window& window, const ServerArgs& args) {
+  run_server_with(window, args, start_detached);
+}
+
+}  // namespace korrin::api

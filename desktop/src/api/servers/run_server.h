@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+
+#include "args/records.h"
+#include "args/server/server_thread.h"
+#include "shell/window.h"
+
+namespace korrin::api {
+
+// Starts a function on a thread of its own that nobody waits for.
+using ThreadStarter = std::function<void(std::function<void()>)>;
+
+// `run_server` with the server's thread started by `start_thread`, so tests can wait for it.
+void run_server_with(shell::Window& window, const ServerArgs& args,
+                     const ThreadStarter& start_thread,
+                     const server::ServerRunOptions& options = {});
+
+}  // namespace korrin::api

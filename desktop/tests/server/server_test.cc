@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "api/servers/run_server.h"
+#include "api/temp_folder.h"
+#include "args/server/server_texts.h"
+#include "files.h"
+#include "main/fake_shell.h"
+
+namespace korrin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeWindow;
+using testing::ShellLog;
+
+TEST(ServerTexts, AddressesTitlesAndArguments) {
+  struct Case {
+    std::int32_t port;
+    bool https;
+    const char* message;
+    const char* title;
+  };
+  const Case cases[] = {
+      {8443, true, "Server started: web - dev at: https://localhost:8443\n",
+       "Server: web-dev at: https://localhost: 8443"},
+      {80, false, "Server started: web - dev at: http://localhost:80\n",
+       "Server: web-dev at: http://localhost: 80"},
+      {0, false, "Server started: web - dev at: http://localhost:0\n",
+       "Server: web-dev at: http://localhost: 0"},
+      {-5, true, "Server started: web - dev at: https://localhost:-5\n",
+       "Server: web-dev at: https://localhost: -5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(server::server_start_message("web", "dev", c.port, c.https), c.message);
+    EXPECT_EQ(server::server_window_title("web", "dev", c.port, c.https), c.title);
+  }
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(server::hostlet_args("/s/web", "dev", false), (Args{"-f", "/s/web", "-s", "dev"}));
+  EXPECT_EQ(server::hostlet_args("", "", true), (Args{"-f", "", "-s", "", "-a"}));
+}
+
+TEST(ServerTexts, EveryWindowGetsALabelOfItsOwn) {
+  auto none = [](const std::string&) { return false; };
+  EXPECT_EQ(server::server_window_label(4242, none), "server-4242");
+  auto two_taken = [](const std::string& label) {
+    return label == "server-7" || label == "server-7-2";
+  };
+  EXPECT_EQ(server::server_window_label(7, two_taken), "server-7-3");
+}
+
+// An application whose windows are fakes; it remembers how each was made and its destroyed
+// handler, and can refuse to make them.
+class ServerApp : public shell::App {
+ public:
+  ServerApp() { windows_["main"] = std::make_shared<FakeWindow>("main", *this, log_); }
+
+  common::Result<std::string> resource_dir() override {
+    if (resource_dir_.empty()) return common::Error{"Could not find directory"};
+    return resource_dir_;
+  }
+  common::Result<std::shared_ptr<shell::Window>> create_window(
+      const shell::WindowOptions& options, std::function<void()> on_destroyed) override {
+    std::lock_guard lock(mutex_);
+    if (refuse_windows_) {
+      refused_labels_.push_back(options.label);
+      return common::Error{"no display"};
+    }
+    auto window = std::make_shared<FakeWindow>(options.label, *this, log_);
+    windows_[options.label] = window;
+    created_.push_back({options, std::move(on_destroyed)});
+    return std::shared_ptr<shell::Window>(window);
+  }
+  std::shared_ptr<shell::Window> window(std::string_view label) override {
+    std::lock_guard lock(mutex_);
+    auto found = windows_.find(std::string(label));
+    return found == windows_.end() ? nullptr : found->second;
+  }
+
+  struct Created {
+    shell::WindowOptions options;
+    std::function<void()> on_destroyed;
+  };
+  std::vector<Created> created() {
+    std::lock_guard lock(mutex_);
+    return created_;
+  }
+  FakeWindow& main() { return static_cast<FakeWindow&>(*windows_["main"]); }
+
+  std::shared_ptr<ShellLog> log_ = std::make_shared<ShellLog>();
+  std::string resource_dir_;
+  bool refuse_windows_ = false;
+  std::vector<std::string> refused_labels_;
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, std::shared_ptr<shell::Window>> windows_;
+  std::vector<Created> created_;
+};
+
+struct Event {
+  std::string window;
+  std::string event;
+  std::string message;
+  bool operator==(const Event&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Event& e) {
+  return out << e.window << " " << e.event << " " << nlohmann::json(e.message).dump();
+}
+
+bool process_exists(int pid) {
+  return fs::exists("/proc/" + std::to_string(pid));
+}
+
+class ServerRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app_.resource_dir_ = temp_ / "program";
+    ::setenv("KORRIN_TEST_SERVERS", (temp_ / "servers").c_str(), 1);
+  }
+  void TearDown() override {
+    for (auto& thread : threads_) thread.join();
+  }
+
+  void install_hostlet(const std::string& script) {
+    const auto path = temp_.write("program/bin/hostlet", "#!/bin/sh\n" + script);
+    fs::permissions(path, fs::perms::owner_all);
+  }
+
+  // Runs the body with the server's thread kept here, so the test can wait for it.
+  void start(ServerArgs args) {
+    api::run_server_with(
+        app_.main(), args,
+        [this](std::function<void()> work) { threads_.emplace_back(std::move(work)); },
+        {.pause = std::chrono::milliseconds(0), .out = &out_});
+  }
+  void wait_for_threads() {
+    for (auto& thread : threads_) thread.join();
+    threads_.clear();
+  }
+  std::vector<ServerApp::Created> wait_for_windows(std::size_t count) {
+    for (int i = 0; i < 500 && app_.created().size() < count; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return app_.created();
+  }
+  std::vector<Event> events() {
+    std::vector<Event> out;
+    for (const auto& e : app_.log_->snapshot()) {
+      out.push_back({e.window, e.event,
+                     nlohmann::json::parse(e.payload_json).at("message").get<std::string>()});
+    }
+    return out;
+  }
+  // The events sent through one window, in their order.
+  std::vector<Event> events_of(const std::string& window) {
+    auto all = events();
+    std::erase_if(all, [&](const Event& e) { return e.window != window; });
+    return all;
+  }
+
+  ServerArgs args_{.path = " $KORRIN_TEST_SERVERS\t",
+                   .server = "web",
+                   .config = "dev",
+                   .port = 8443,
+                   .https = true,
+                   .cache = true};
+  testing::TempFolder temp_;
+  ServerApp app_;
+  std::ostringstream out_;
+  std::vector<std::thread> threads_;
+};
+
+TEST_F(ServerRunTest, ToolOutputGoesToItsOwnWindow) {
+  install_hostlet("echo \"args:$*\"\necho oops >&2\n");
+  start(args_);
+  wait_for_threads();
+
+  const auto created = app_.created();
+  ASSERT_EQ(created.size(), 1u);
+  const auto& options = created[0].options;
+  EXPECT_TRUE(options.label.starts_with("server-")) << options.label;
+  EXPECT_EQ(options.page, "servers/server.html");
+  EXPECT_EQ(options.title, "Server: web-dev at: https://localhost: 8443");
+  EXPECT_EQ(options.width, 1024);
+  EXPECT_EQ(options.height, 800);
+
+  const std::vector<Event> want_server = {
+      {options.label, "server-status", "args:-f " + (temp_ / "servers") + "/web -s dev -a\n"},
+      {options.label, "server-error", "oops\n"},
+  };
+  EXPECT_EQ(events_of(options.label), want_server);
+  const std::vector<Event> want_main = {
+      {"main", "server-done", "Server started: web - dev at: https://localhost:8443\n"},
+  };
+  EXPECT_EQ(events_of("main"), want_main);
+
+  // The tool ended by itself: closing its window does nothing.
+  created[0].on_destroyed();
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ServerRunTest, ClosingTheWindowEndsTheServer) {
+  install_hostlet("echo up\nexec sleep 30\n");
+  args_.cache = false;
+  start(args_);
+  start(args_);
+  const auto created = wait_for_windows(2);
+  ASSERT_EQ(created.size(), 2u);
+  EXPECT_NE(created[0].options.label, created[1].options.label);
+
+  for (const auto& window : created) {
+    const int pid = std::stoi(window.options.label.substr(std::string("server-").size()));
+    ASSERT_TRUE(process_exists(pid));
+    window.on_destroyed();
+    EXPECT_FALSE(process_exists(pid)) << "the tool is ended and reaped";
+  }
+  wait_for_threads();  // their output has ended with them
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ServerRunTest, ToolWithoutAWindowIsStopped) {
+  install_hostlet("exec sleep 30\n");
+  app_.refuse_windows_ = true;
+  start(args_);
+  wait_for_threads();
+  ASSERT_EQ(app_.refused_labels_.size(), 1u);
+  const int pid = std::stoi(app_.refused_labels_[0].substr(std::string("server-").size()));
+  EXPECT_FALSE(process_exists(pid));
+  auto sent = events();
+  std::sort(sent.begin(), sent.end(), [](auto& a, auto& b) { return a.event < b.event; });
+  const std::vector<Event> want = {
+      {"main", "server-done", "Server started: web - dev at: https://localhost:8443\n"},
+      {"main", "server-error", "Error: no display\n"},
+  };
+  EXPECT_EQ(sent, want);
+}
+
+TEST_F(ServerRunTest, FailuresBeforeTheWindowReachTheServerView) {
+  // No tool in the tool folder: the view still hears that the run is over, then why.
+  start(args_);
+  wait_for_threads();
+  auto sent = events();
+  std::sort(sent.begin(), sent.end(), [](auto& a, auto& b) { return a.event < b.event; });
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].event, "server-done");
+  EXPECT_EQ(sent[1].event, "server-error");
+  EXPECT_TRUE(sent[1].message.starts_with("Error: ") && sent[1].message.ends_with("\n"))
+      << sent[1].message;
+  EXPECT_TRUE(app_.created().empty());
+
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string resource_dir;
+    std::string want_error_start;
+  };
+  ::unsetenv("KORRIN_TEST_UNSET");
+  const Case cases[] = {
+      {"path cannot be expanded", "$KORRIN_TEST_UNSET/x", temp_ / "program", "Error: "},
+      {"no resource folder", "/srv", "", "Error: Could not find directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_.log_->events.clear();
+    app_.resource_dir_ = c.resource_dir;
+    args_.path = c.path;
+    start(args_);
+    EXPECT_TRUE(threads_.empty()) << "no thread starts";
+    sent = events();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].window, "main");
+    EXPECT_EQ(sent[0].event, "server-error");
+    EXPECT_TRUE(sent[0].message.starts_with(c.want_error_start)) << sent[0].message;
+  }
+}
+
+}  // namespace
+}  // namespace korrin
