@@ -98,8 +98,7 @@ void write_selector_tokens(std::string_view source, std::span<const token> token
         break;
       case token_type::bad_string:
         writer.put(t, false, false);
-        out += '\n';
-        writer.space();
+        writer.line_break();
         break;
       default:
         writer.put(t, false, false);
@@ -164,8 +163,7 @@ void write_at_rule(std::string_view source, std::span<const token> tokens, bool 
       }
       case token_type::bad_string:
         writer.put(t, false, false);
-        out += '\n';
-        writer.space();
+        writer.line_break();
         break;
       default:
         writer.put(t, false, false);
@@ -181,8 +179,7 @@ void write_generic(std::string_view source, std::span<const token> tokens, std::
     } else {
       writer.put(t, false, false);
       if (t.type == token_type::bad_string) {
-        out += '\n';
-        writer.space();
+        writer.line_break();
       }
     }
   }

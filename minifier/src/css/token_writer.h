@@ -29,6 +29,12 @@ class token_writer {
     put(t, t.text(source_), false, drop_space_before, drop_space_after);
   }
 
+  // Writes the line break that ends a broken string; it also stands for white space after it.
+  void line_break() {
+    out_ += '\n';
+    prev_drops_space_ = true;
+  }
+
   bool empty() const { return !has_prev_; }
   token_type last_type() const { return prev_type_; }
   char last_char() const { return out_.empty() ? '\0' : out_.back(); }

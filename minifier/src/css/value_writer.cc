@@ -209,8 +209,7 @@ void write_value(std::string_view source, std::span<const token> tokens, const v
       case token_type::bad_string:
         // It ends at a line break that must stay to end it the same way.
         writer.put(t, false, false);
-        out += '\n';
-        writer.space();
+        writer.line_break();
         break;
       default:
         writer.put(t, false, false);
