@@ -2,8 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
 #include <thread>
+
+#include "args/result_writers.h"
 
 namespace korrin::relay {
 
@@ -11,19 +12,6 @@ ToolEvents::ToolEvents(std::string_view word)
     : status(fmt::format("{}-status", word)),
       error(fmt::format("{}-error", word)),
       done(fmt::format("{}-done", word)) {}
-
-namespace {
-
-// {"update":…,"error":…,"message":"…"}, compact, members in this order.
-std::string status_payload_json(const StatusPayload& payload) {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  object["update"] = payload.update;
-  object["error"] = payload.error;
-  object["message"] = payload.message;
-  return object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-}
-
-}  // namespace
 
 void send_status(shell::Window& window, std::string_view event, const StatusPayload& payload) {
   window.emit(event, status_payload_json(payload));
