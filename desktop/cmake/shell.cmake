@@ -60,7 +60,8 @@ if(KORRIN_BUILD_SHELL)
 
   # Saves the virtual display as a picture, for the end-to-end suite and scripts/run.sh.
   add_executable(korrin_screenshot tools/screenshot/screenshot_main.cc)
-  target_link_libraries(korrin_screenshot PRIVATE PkgConfig::webkit)
+  pkg_check_modules(x11 REQUIRED IMPORTED_TARGET x11)
+  target_link_libraries(korrin_screenshot PRIVATE PkgConfig::webkit PkgConfig::x11)
 
   set(korrin_ui ${CMAKE_CURRENT_SOURCE_DIR}/ui)
   file(GLOB_RECURSE korrin_ui_inputs CONFIGURE_DEPENDS
