@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 
 #include "css/char_class.h"
 
@@ -57,8 +56,13 @@ value_rules rules_for_property(std::string_view name) {
     rules.verbatim = true;
     return rules;
   }
-  std::string lower(name.size(), ' ');
-  std::transform(name.begin(), name.end(), lower.begin(), ascii_lower);
+  char buffer[32];
+  if (name.size() > sizeof buffer) {  // longer than any property with rules of its own
+    rules.shorten = rules.zero_units = true;
+    return rules;
+  }
+  std::transform(name.begin(), name.end(), buffer, ascii_lower);
+  const std::string_view lower(buffer, name.size());
   if (lower == "unicode-range") return rules;  // compacted only: U+0-7F reads as numbers
   rules.shorten = true;
   rules.zero_units = !contains(kUnitZeroProperties, lower);

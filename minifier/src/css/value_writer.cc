@@ -1,7 +1,7 @@
 #include "css/value_writer.h"
 
 #include <array>
-#include <vector>
+#include <cstdint>
 
 #include "css/char_class.h"
 #include "css/colors.h"
@@ -97,8 +97,23 @@ bool write_unquoted_url(std::string_view source, std::span<const token> tokens, 
 void write_value(std::string_view source, std::span<const token> tokens, const value_rules& rules,
                  std::string& out) {
   token_writer writer(source, out);
-  std::vector<bool> guarded_stack;  // one entry per open block: whether it guards its contents
+  // Open blocks, and whether each guards its contents (blocks past 64 deep count as guarding).
+  std::size_t depth = 0;
+  std::uint64_t guards_bits = 0;
   int guarded = 0;
+  const auto open = [&](bool guards) {
+    if (depth >= 64) guards = true;
+    if (guards && depth < 64) guards_bits |= std::uint64_t{1} << depth;
+    guarded += guards;
+    ++depth;
+  };
+  const auto close = [&] {
+    if (depth == 0) return;
+    --depth;
+    const bool guards = depth >= 64 || (guards_bits >> depth & 1);
+    if (depth < 64) guards_bits &= ~(std::uint64_t{1} << depth);
+    guarded -= guards;
+  };
   std::string scratch;
   if (rules.font_weight) {
     const std::size_t f = skip_space(tokens, 0);
@@ -123,25 +138,20 @@ void write_value(std::string_view source, std::span<const token> tokens, const v
           writer.put(t, scratch, true, false, false);
           break;
         }
-        const bool guards = is_guarded_function(name);
-        guarded_stack.push_back(guards);
-        guarded += guards;
+        open(is_guarded_function(name));
         writer.put(t, false, true);
         break;
       }
       case token_type::open_paren:
       case token_type::open_square:
       case token_type::open_curly:
-        guarded_stack.push_back(false);
+        open(false);
         writer.put(t, false, true);
         break;
       case token_type::close_paren:
       case token_type::close_square:
       case token_type::close_curly:
-        if (!guarded_stack.empty()) {
-          guarded -= guarded_stack.back();
-          guarded_stack.pop_back();
-        }
+        close();
         writer.put(t, true, false);
         break;
       case token_type::comma:
@@ -189,7 +199,7 @@ void write_value(std::string_view source, std::span<const token> tokens, const v
         }
         break;
       case token_type::ident:
-        if (rules.color_names && guarded_stack.empty() && !(t.flags & kHasEscape)) {
+        if (rules.color_names && depth == 0 && !(t.flags & kHasEscape)) {
           const std::string_view hex = hex_for_color_name(text);
           if (!hex.empty()) {
             writer.put(t, hex, true, false, false);
