@@ -76,6 +76,13 @@ void rule_tree::dedupe(std::uint32_t block) {
   prune(block);
 }
 
+bool rule_tree::has_open_statement(std::uint32_t block) const {
+  for (auto c : nodes_[block].children) {
+    if (nodes_[c].kind == node_kind::statement && !nodes_[c].terminated) return true;
+  }
+  return false;
+}
+
 bool rule_tree::has_block_child(std::uint32_t block) const {
   for (auto c : nodes_[block].children) {
     if (nodes_[c].kind == node_kind::block) return true;
@@ -104,7 +111,9 @@ bool rule_tree::merge_children(std::uint32_t block, int level, std::vector<std::
     node& b = nodes_[children[i + 1]];
     const bool blocks = a.kind == node_kind::block && b.kind == node_kind::block &&
                         a.info.kind == b.info.kind && a.info.kind != block_kind::other;
-    if (blocks && a.text == b.text &&
+    // Something unparsed without its ";" would run into what follows it.
+    if (blocks && a.text == b.text && !has_open_statement(children[i]) &&
+        !has_open_statement(children[i + 1]) &&
         (a.info.kind == block_kind::conditional || !has_block_child(children[i]))) {
       // Same selector or same condition side by side: one block holds both bodies in order.
       a.children.insert(a.children.end(), b.children.begin(), b.children.end());

@@ -47,6 +47,7 @@ class rule_tree final : public sink {
   void dedupe(std::uint32_t block);
   bool merge_children(std::uint32_t block, int level, std::vector<std::uint32_t>& again);
   bool has_block_child(std::uint32_t block) const;
+  bool has_open_statement(std::uint32_t block) const;
   bool same_body(std::uint32_t a, std::uint32_t b) const;
 
   std::vector<node> nodes_;

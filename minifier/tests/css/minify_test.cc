@@ -115,6 +115,8 @@ TEST(Level2, MergesDuplicatesAndSameSelectorRules) {
              {"@media print{a{b:c}}@media print{a{d:e}}", "@media print{a{b:c;d:e}}"},
              {"a{b:c}b{x:y}a{d:e}", "a{b:c}b{x:y}a{d:e}"},
              {"a{x{y:z}}a{b:c}", "a{x{y:z}}a{b:c}"},
+             {"a{b:c}a{junk}a{d:e}", "a{b:c}a{junk}a{d:e}"},
+             {"@media x{junk}@media x{a{b:c}}", "@media x{junk}@media x{a{b:c}}"},
              {"@keyframes k{0%{a:b}0%{c:d}}", "@keyframes k{0%{a:b}0%{c:d}}"},
          });
 }
