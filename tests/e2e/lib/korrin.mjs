@@ -53,8 +53,9 @@ process.on('exit', () => {
   for (const child of running) child.kill('SIGKILL');
 });
 
-// Starts the program. `env` adds to (or, with undefined values, removes from) its environment.
-export async function launch({ env = {} } = {}) {
+// Starts the program. `env` adds to (or, with undefined values, removes from) its environment;
+// `binary` runs a copy of the program placed elsewhere.
+export async function launch({ env = {}, binary = korrin } = {}) {
   if (!korrin) throw new Error('KORRIN_BIN is not set; run the suite through tests/e2e/run.sh');
   const home = mkdtempSync(join(tmpdir(), 'korrin-e2e-'));
   const { display, process: xvfb } = await startDisplay(home);
@@ -75,7 +76,7 @@ export async function launch({ env = {} } = {}) {
   const started = Date.now();
   let driver;
   try {
-    driver = await Driver.start({ binary: korrin, env: programEnv });
+    driver = await Driver.start({ binary, env: programEnv });
   } catch (error) {
     xvfb.kill('SIGKILL');
     running.delete(xvfb);

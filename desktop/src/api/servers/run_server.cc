@@ -8,6 +8,7 @@
 
 #include "api/bodies.h"
 #include "args/relay/status_events.h"
+#include "args/runners/tool_path.h"
 #include "args/server/server_texts.h"
 #include "expand_path.h"
 #include "files.h"
@@ -31,12 +32,12 @@ void run_server_with(shell::Window& window, const ServerArgs& args,
   shell::App& app = window.app();
   auto root = common::expand_path(args.path);
   if (!root) return send_failure(window, root.error());
-  auto resources = app.resource_dir();
-  if (!resources) return send_failure(window, resources.error());
+  auto tool = runners::tool_path(app, "hostlet");
+  if (!tool) return send_failure(window, tool.error());
 
   server::ServerLaunch launch{
       .app = &app,
-      .tool_folder = common::join_path(*resources, "bin"),
+      .tool = std::move(tool).value(),
       .server_folder = common::join_path(std::string(common::trim_white_space(*root)), args.server),
       .config = args.config,
       .server = args.server,

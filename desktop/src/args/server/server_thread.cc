@@ -8,7 +8,6 @@
 
 #include "args/relay/child_relay.h"
 #include "args/server/server_texts.h"
-#include "files.h"
 
 namespace korrin::server {
 namespace {
@@ -49,8 +48,7 @@ void kill_server_on_destroy(ServerChild& child, std::ostream& out) {
 void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
   shell::App& app = *launch.app;
   auto started = common::Process::start({
-      .program =
-          common::join_path(launch.tool_folder, std::string("hostlet") + common::kExecutableSuffix),
+      .program = launch.tool,
       .args = hostlet_args(launch.server_folder, launch.config, launch.cache),
       .stdout_mode = common::Stdio::pipe,
       .stderr_mode = common::Stdio::pipe,

@@ -17,7 +17,7 @@ namespace korrin::server {
 // What `run_server` hands to the server's thread.
 struct ServerLaunch {
   shell::App* app = nullptr;
-  std::string tool_folder;
+  std::string tool;  // the path of `hostlet` in the tool folder
   std::string server_folder;
   std::string config;
   std::string server;

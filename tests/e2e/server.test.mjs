@@ -1,0 +1,95 @@
+// Local servers: each start opens a log window of its own, and closing that window ends its tool.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { launch } from './lib/korrin.mjs';
+
+// The program copied into a folder of its own, beside a fake `hostlet` in its `bin`.
+const program = mkdtempSync(join(tmpdir(), 'korrin-e2e-server-'));
+const servers = join(program, 'servers');
+let app;
+
+before(async () => {
+  const korrin = process.env.KORRIN_BIN;
+  copyFileSync(korrin, join(program, 'korrin'));
+  chmodSync(join(program, 'korrin'), 0o755);
+  cpSync(join(dirname(korrin), 'resources'), join(program, 'resources'), { recursive: true });
+  mkdirSync(join(program, 'bin'));
+  // Config "quick" prints and ends by itself; any other keeps serving until it is killed.
+  writeFileSync(join(program, 'bin', 'hostlet'), [
+    '#!/bin/sh',
+    'echo "serving $4"',
+    'echo "warming up" >&2',
+    '[ "$4" = quick ] && exit 0',
+    'exec sleep 120',
+    '',
+  ].join('\n'));
+  chmodSync(join(program, 'bin', 'hostlet'), 0o755);
+  mkdirSync(join(servers, 'web'), { recursive: true });
+  app = await launch({ binary: join(program, 'korrin') });
+});
+
+after(async () => {
+  await app?.stop();
+  rmSync(program, { recursive: true, force: true });
+});
+
+const serverLabels = (K) => K.window.getAll().map((w) => w.label).filter((l) => l.startsWith('server-')).sort();
+
+const start = (config) => app.shell((K, path, c) => K.invoke('run_server', {
+  args: { path, server: 'web', config: c, port: 8443, https: true, cache: false },
+}), servers, config);
+
+const processOf = (label) => Number(label.slice('server-'.length));
+
+// Whether the process is gone, or has ended and waits only to be reaped.
+const ended = (pid) => {
+  try {
+    return readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').startsWith('Z');
+  } catch {
+    return true;
+  }
+};
+
+test('two starts open two log windows, each with its label and title', async () => {
+  assert.equal(await start('dev'), null);
+  assert.equal(await start('dev'), null);
+  const labels = await app.until(async () => {
+    const found = await app.shell(serverLabels);
+    return found.length === 2 && found;
+  }, { what: 'two server windows' });
+  assert.notEqual(labels[0], labels[1]);
+  for (const label of labels) {
+    assert.match(label, /^server-\d+$/);
+    assert.ok(existsSync(`/proc/${processOf(label)}`), `${label} runs`);
+    const [title, size] = await app.shell(async (K, l) => {
+      const w = K.window.getByLabel(l);
+      return [await w.title(), await w.innerSize()];
+    }, label);
+    assert.equal(title, 'Server: web-dev at: https://localhost: 8443');
+    assert.deepEqual(size, { width: 1024, height: 800 });
+  }
+  app.saveDisplay('server-windows');
+
+  for (const label of labels) {
+    await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+    await app.until(() => !existsSync(`/proc/${processOf(label)}`), { what: `${label} to end` });
+  }
+  assert.deepEqual(await app.shell(serverLabels), []);
+});
+
+test('closing the window of a tool that ended by itself changes nothing', async () => {
+  await start('quick');
+  const [label] = await app.until(async () => {
+    const found = await app.shell(serverLabels);
+    return found.length === 1 && found;
+  }, { what: 'the server window' });
+  await app.until(() => ended(processOf(label)), { what: 'the quick tool to end' });
+  await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+  await app.until(async () => (await app.shell(serverLabels)).length === 0, { what: 'the window to close' });
+  assert.equal(await app.shell((K) => K.window.getCurrent().label), 'main');
+});
