@@ -1,9 +1,8 @@
 #include "expand_path.h"
 
-#include <utf8proc.h>
-
 #include "environment.h"
 #include "known_folders.h"
+#include "letter_or_digit.h"
 #include "utf8.h"
 
 namespace common {
@@ -12,19 +11,7 @@ namespace {
 bool is_name_character(char32_t c) {
   if (c == '_') return true;
   if (c == utf8::kInvalid) return false;
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_ND:
-    case UTF8PROC_CATEGORY_NL:
-    case UTF8PROC_CATEGORY_NO:
-      return true;
-    default:
-      return false;
-  }
+  return is_letter_or_digit(c);
 }
 
 // The variable's value, or the error that names it.

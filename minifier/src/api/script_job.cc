@@ -1,32 +1,20 @@
 #include "api/script_job.h"
 
-#include <iostream>
-
 #include "api/bundle_steps.h"
 #include "api/importer_text.h"
+#include "command_interpreter.h"
 #include "files.h"
 #include "known_folders.h"
-#include "process.h"
 
 namespace api {
 namespace {
 
-constexpr const char* kMinifier = "uglifyjs";
-
-// Runs uglifyjs over the staged file in place. The minifier's own failures are no failure of the
-// job: its messages reach our inherited streams and the file keeps what it held.
+// Runs uglifyjs over the staged file in place, through the command interpreter as a typed command
+// would run. The minifier's own failures are no failure of the job: its messages reach our
+// inherited streams and the file keeps what it held.
 common::Status minify_in_place(const std::string& staging) {
-  if (!common::find_program(kMinifier)) {
-    std::cerr << kMinifier << ": command not found" << std::endl;
-    return common::Ok{};
-  }
-  auto child = common::Process::start({
-      .program = kMinifier,
-      .args = {staging, "-c", "toplevel", "-m", "toplevel", "-o", staging},
-  });
-  if (!child) return child.failure();
-  if (auto waited = child->wait(); !waited) return waited.failure();
-  return common::Ok{};
+  return common::run_in_command_interpreter(
+      {"uglifyjs", staging, "-c", "toplevel", "-m", "toplevel", "-o", staging});
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#include "files.h"
+
+#include <gtest/gtest.h>
+
+#include "environment.h"
+#include "known_folders.h"
+#include "os_error.h"
+#include "replace_file.h"
+#include "sub_folders.h"
+#include "windows_support.h"
+
+namespace {
+
+TEST(Win32Files, MoveReplacesTheTargetWhileTheStagedFileIsStillOpen) {
+  windows_test::temp_folder folder;
+  const std::string staged = folder / "out.js";
+  const std::string target = folder / "system.js";
+  windows_test::write_file(target, "old");
+  auto file = common::output_file::open(staged, common::open_mode::truncate);
+  ASSERT_TRUE(file.ok()) << file.error();
+  ASSERT_TRUE(file->write("new").ok());
+  // Other processes may read and rewrite it meanwhile, as the minifier does.
+  windows_test::write_file(staged, "rewritten");
+  ASSERT_TRUE(common::move_file(staged, target).ok());
+  EXPECT_EQ(windows_test::read_file(target), "rewritten");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.js"));
+}
+
+TEST(Win32Files, AppendingWritesAfterWhatTheFileHolds) {
+  windows_test::temp_folder folder;
+  windows_test::write_file(folder / "f", "one ");
+  {
+    auto file = common::output_file::open(folder / "f", common::open_mode::append);
+    ASSERT_TRUE(file.ok()) << file.error();
+    ASSERT_TRUE(file->write("two").ok());
+  }
+  EXPECT_EQ(*common::read_file(folder / "f"), "one two");
+  auto truncated = common::output_file::open(folder / "f", common::open_mode::truncate);
+  ASSERT_TRUE(truncated.ok());
+  truncated->close();
+  EXPECT_EQ(*common::read_file(folder / "f"), "");
+}
+
+TEST(Win32Files, FailuresReadAsTheSystemsTextWithTheCode) {
+  windows_test::temp_folder folder;
+  auto missing = common::read_file(folder / "missing.js");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), common::os_error_text(2));
+  EXPECT_EQ(missing.error().find('\n'), std::string::npos);
+  EXPECT_NE(missing.error().find(" (os error 2)"), std::string::npos);
+  EXPECT_TRUE(common::remove_file_if_exists(folder / "missing.js").ok());
+  EXPECT_FALSE(common::move_file(folder / "missing.js", folder / "x").ok());
+}
+
+TEST(Win32Files, ReplaceFileLeavesNoStagedFileBehind) {
+  windows_test::temp_folder folder;
+  windows_test::write_file(folder / "list.json", "old");
+  ASSERT_TRUE(common::replace_file(folder / "list.json", "[]\n").ok());
+  EXPECT_EQ(windows_test::read_file(folder / "list.json"), "[]\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(Win32Files, ListsSubFoldersWithTheirNames) {
+  windows_test::temp_folder folder;
+  std::filesystem::create_directory(folder.path() / L"th\u00e9me");
+  windows_test::write_file(folder / "file", "x");
+  EXPECT_EQ(common::list_sub_folders(folder.text()), std::vector<std::string>{"th\xC3\xA9me"});
+  EXPECT_TRUE(common::list_sub_folders(folder / "missing").empty());
+}
+
+TEST(Win32KnownFolders, NameTheUsersFolders) {
+  for (auto lookup :
+       {common::profile_dir, common::roaming_app_data_dir, common::local_app_data_dir}) {
+    auto folder = lookup();
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(std::filesystem::is_directory(common::win32::wide(*folder))) << *folder;
+  }
+  EXPECT_NE(*common::roaming_app_data_dir(), *common::local_app_data_dir());
+  EXPECT_EQ(common::roaming_app_data_dir()->rfind(*common::profile_dir(), 0), 0u);
+}
+
+TEST(Win32KnownFolders, TemporaryFolderFollowsTmp) {
+  windows_test::temp_folder folder;
+  windows_test::scoped_env tmp("TMP", folder.text());
+  EXPECT_EQ(common::temp_dir(), folder.text() + "\\");
+}
+
+TEST(Win32Environment, UnpairedSurrogatesMarkAValueAsNotUnicode) {
+  const wchar_t bad[] = {L'a', static_cast<wchar_t>(0xD800), 0};
+  ::SetEnvironmentVariableW(L"KORRIN_TEST_BAD", bad);
+  EXPECT_EQ(common::environment_variable("KORRIN_TEST_BAD"), "a\xED\xA0\x80");
+  ::SetEnvironmentVariableW(L"KORRIN_TEST_BAD", L"");
+  EXPECT_EQ(common::environment_variable("KORRIN_TEST_BAD"), "");
+  ::SetEnvironmentVariableW(L"KORRIN_TEST_BAD", nullptr);
+  EXPECT_FALSE(common::environment_variable("KORRIN_TEST_BAD").has_value());
+}
+
+}  // namespace

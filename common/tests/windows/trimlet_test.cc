@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "environment.h"
+#include "process.h"
+#include "windows_support.h"
+
+namespace {
+
+using windows_test::printed;
+using windows_test::read_all;
+using windows_test::read_file;
+
+// trimlet.exe -p over a generated working copy (scripts/make-example.sh, handed over in
+// KORRIN_EXAMPLE_ROOT), with a stand-in uglifyjs.cmd on PATH and a temporary folder whose name
+// holds the command interpreter's special characters, as a user name can.
+TEST(Win32Trimlet, OrielRunMinifiesThroughCmdWithTheStagingPathWhole) {
+  auto root = common::environment_variable("KORRIN_EXAMPLE_ROOT");
+  if (!root || root->empty()) GTEST_SKIP() << "KORRIN_EXAMPLE_ROOT names no working copy";
+
+  windows_test::temp_folder tools("trimlet-tools");
+  windows_test::write_file(tools / "uglifyjs.cmd",
+                           "@\"" + windows_test::stand_in_tool() + "\" %*\r\n");
+  windows_test::temp_folder tmp("tmp a&b^c%PATH%d!e(f)");
+  windows_test::scoped_env path(
+      "PATH", tools.text() + ";" + common::environment_variable("PATH").value_or(""));
+  windows_test::scoped_env tmp_variable("TMP", tmp.text());
+  windows_test::scoped_env temp_variable("TEMP", tmp.text());
+  windows_test::scoped_env orpath("ORPATH", *root + "\\oriel");
+
+  auto child = common::Process::start(
+      {.program = TRIMLET_EXE_NAME, .args = {"-p"}, .stdout_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  const std::string output = read_all(child->stdout_pipe());
+  EXPECT_EQ(*child->wait(), 0) << output;
+
+  const std::string staging = tmp.text() + "\\out.js";
+  EXPECT_NE(output.find(printed({staging, "-c", "toplevel", "-m", "toplevel", "-o", staging})),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("Oriel - css: done"), std::string::npos) << output;
+
+  const std::string orpath_text = *root + "\\oriel\\";
+  const std::string minified = read_file(orpath_text + "system.js");
+  const std::string debug = read_file(orpath_text + "system-debug.js");
+  EXPECT_EQ(minified.rfind("/*minified*/", 0), 0u);
+  EXPECT_FALSE(debug.empty());
+  EXPECT_EQ(debug.find("/*minified*/"), std::string::npos);
+  EXPECT_NE(read_file(orpath_text + "system-boot.js").find("Oriel.boot.Importer"),
+            std::string::npos);
+  EXPECT_FALSE(read_file(orpath_text + "system-styles.css").empty());
+}
+
+}  // namespace
