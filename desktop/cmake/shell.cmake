@@ -107,3 +107,10 @@ if(KORRIN_BUILD_SHELL)
   add_custom_command(TARGET korrin POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/bin)
 endif()
+
+# The page table the build generated holds every file of the interface, the font once.
+if(KORRIN_BUILD_SHELL AND KORRIN_BUILD_TESTS)
+  add_executable(korrin_pages_tests tests/shell/compiled_pages_test.cc ${korrin_pages_cc})
+  target_link_libraries(korrin_pages_tests PRIVATE korrin_shell_logic GTest::gtest_main)
+  gtest_discover_tests(korrin_pages_tests DISCOVERY_TIMEOUT 60)
+endif()
