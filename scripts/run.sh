@@ -41,7 +41,7 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 display=":$(cat "$work/display")"
 DISPLAY="$display" XDG_RUNTIME_DIR="$work" "$korrin" >/dev/null 2>&1 &
 korrin_pid=$!
-DISPLAY="$display" build/release/desktop/korrin_screenshot "$shot" --when-shown Marlow 1280x900
+DISPLAY="$display" build/release/desktop/korrin_screenshot "$shot" --when-shown 1280x900
 kill "$korrin_pid" 2>/dev/null || true
 wait "$korrin_pid" 2>/dev/null || true
 echo "no display here: korrin ran on a virtual display; its main window after the splash: $shot"

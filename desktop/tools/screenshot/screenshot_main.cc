@@ -1,10 +1,10 @@
 // Saves what the X display shows as a PNG, for tests and scripts that run the program on a
 // virtual display.
 //
-//   korrin_screenshot <output.png> [--when-shown <title> <width>x<height>]
+//   korrin_screenshot <output.png> [--when-shown <width>x<height>]
 //
-// With --when-shown it first waits (up to 30 s) until a top-level window with that title and inner
-// size is visible and the display shows more than a blank frame.
+// With --when-shown it first waits (up to 30 s) until a top-level window of that inner size is
+// visible and the display shows more than a blank frame.
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -12,24 +12,19 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
-#include <string>
 
 namespace {
 
-bool window_shown(Display* display, const std::string& title, int width, int height) {
+bool window_shown(Display* display, int width, int height) {
   Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, root, &root, &parent, &children, &count)) return false;
   bool found = false;
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
-    char* name = nullptr;
-    if (XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable && attributes.width == width &&
-        attributes.height == height && XFetchName(display, children[i], &name) && name) {
-      found = title == name;
-    }
-    if (name) XFree(name);
+    found = XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable && attributes.width == width &&
+            attributes.height == height;
   }
   if (children) XFree(children);
   return found;
@@ -61,11 +56,10 @@ bool painted(GdkPixbuf* picture) {
 
 int main(int argc, char** argv) {
   int width = 0, height = 0;
-  const bool wait = argc == 5 && std::strcmp(argv[2], "--when-shown") == 0 &&
-                    std::sscanf(argv[4], "%dx%d", &width, &height) == 2;
+  const bool wait = argc == 4 && std::strcmp(argv[2], "--when-shown") == 0 &&
+                    std::sscanf(argv[3], "%dx%d", &width, &height) == 2;
   if (argc != 2 && !wait) {
-    std::fprintf(stderr,
-                 "usage: korrin_screenshot <output.png> [--when-shown <title> <width>x<height>]\n");
+    std::fprintf(stderr, "usage: korrin_screenshot <output.png> [--when-shown <width>x<height>]\n");
     return 2;
   }
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -78,11 +72,11 @@ int main(int argc, char** argv) {
     for (;;) {
       // Windows may vanish while they are looked at.
       gdk_x11_display_error_trap_push(gdk_display_get_default());
-      const bool shown = window_shown(display, argv[3], width, height);
+      const bool shown = window_shown(display, width, height);
       gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default());
       if (shown) break;
       if (waited >= 30000) {
-        std::fprintf(stderr, "korrin_screenshot: no window titled %s appeared\n", argv[3]);
+        std::fprintf(stderr, "korrin_screenshot: no %dx%d window appeared\n", width, height);
         return 1;
       }
       g_usleep(100 * 1000);
