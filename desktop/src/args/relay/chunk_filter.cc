@@ -26,9 +26,10 @@ std::optional<StatusPayload> ChunkFilter::filter(std::string_view chunk) {
   std::string_view raw = chunk;
   std::string_view before_return = raw.substr(0, raw.find('\r'));
 
-  std::string line = remove_all(before_return, kEscape);
-  line = remove_all(line, rules_.cursor_up);
-  line = remove_all(line, kEraseDown);
+  std::string line(before_return);
+  for (std::string_view removed : {kEscape, std::string_view(rules_.cursor_up), kEraseDown}) {
+    if (line.find(removed) != std::string::npos) line = remove_all(line, removed);
+  }
 
   if (rules_.first_line) {
     bool redraws = raw.find(kEscape) != std::string_view::npos ||

@@ -1,5 +1,8 @@
 #include "args/relay/utf8_carry.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "utf8.h"
 
 namespace korrin::relay {
@@ -20,6 +23,29 @@ std::size_t unfinished_tail(std::string_view bytes) {
   return 0;
 }
 
+// The bytes as text; the copy is made in one piece unless something must be replaced.
+std::string text_of(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    std::uint64_t eight;
+    if (pos + sizeof eight <= bytes.size()) {
+      std::memcpy(&eight, bytes.data() + pos, sizeof eight);
+      if ((eight & kHighBits) == 0) {
+        pos += sizeof eight;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    auto decoded = common::utf8::decode(bytes, pos);
+    if (decoded.code_point == common::utf8::kInvalid) return common::utf8::to_valid(bytes);
+    pos += decoded.length;
+  }
+  return std::string(bytes);
+}
+
 }  // namespace
 
 std::string Utf8Carry::take(std::string_view bytes) {
@@ -32,7 +58,7 @@ std::string Utf8Carry::take(std::string_view bytes) {
   }
   std::size_t tail = unfinished_tail(bytes);
   held_.assign(bytes.substr(bytes.size() - tail));
-  return common::utf8::to_valid(bytes.substr(0, bytes.size() - tail));
+  return text_of(bytes.substr(0, bytes.size() - tail));
 }
 
 std::string Utf8Carry::flush() {
