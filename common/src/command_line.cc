@@ -59,11 +59,36 @@ std::string build_for_command_interpreter(std::string_view program,
   if (!runs_command_line(arguments)) return build(program, arguments);
   std::string line = "\"" + std::string(program) + "\" " + arguments[0];
   for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     line += ' ';
-    for (char c : quote(arguments[i], true)) {
-      if (kInterpreterSpecial.find(c) != std::string_view::npos) line += '^';
-      line += c;
+    if (!needs_quotes(argument, true)) {
+      line += argument;
+      continue;
     }
+    // Inside quotes the interpreter takes & | < > ^ ( ) ! as they are. A quote is doubled, which
+    // the C runtime reads as one and which leaves the interpreter's quoting in step.
+    line += '"';
+    std::size_t backslashes = 0;
+    for (char c : argument) {
+      if (c == '\\') {
+        ++backslashes;
+        continue;
+      }
+      if (c == '"') {
+        line.append(2 * backslashes, '\\');
+        line += "\"\"";
+      } else if (c == '%') {
+        // `%cd:~,%` expands to nothing and so keeps `%NAME%` from being expanded.
+        line.append(backslashes, '\\');
+        line += "%%cd:~,%";
+      } else {
+        line.append(backslashes, '\\');
+        line += c;
+      }
+      backslashes = 0;
+    }
+    line.append(2 * backslashes, '\\');
+    line += '"';
   }
   return line;
 }

@@ -16,10 +16,10 @@ std::string quote_argument(std::string_view argument);
 // The program (always quoted: a path holds no quotes) and its arguments.
 std::string build(std::string_view program, const std::vector<std::string>& arguments);
 
-// The same for a line that `cmd /C` reads first: after "/C", every argument that holds one of the
-// interpreter's special characters is quoted, and every special character (quotes included) gets
-// a caret, so that the interpreter neither expands `%NAME%` nor acts on `&`, `|`, `<`, `>` or `^`
-// and hands the command it starts the same arguments, quoted for a batch file's `%*` as well.
+// The same for a line that `cmd /C` reads before it starts the command: after "/C", every argument
+// that holds one of the interpreter's special characters is quoted as well, a quote inside is
+// doubled, and every `%` is written so that the interpreter expands no `%NAME%`. The command then
+// receives the same arguments, also when it is a batch file that hands them on with `%*`.
 std::string build_for_command_interpreter(std::string_view program,
                                           const std::vector<std::string>& arguments);
 

@@ -41,12 +41,14 @@ TEST(CommandLine, EscapesTheInterpretersSpecialCharactersAfterSlashC) {
     const char* want;
   } cases[] = {
       {{"/C", "uglifyjs", "C:\\Temp\\out.js", "-c"}, "\"cmd.exe\" /C uglifyjs C:\\Temp\\out.js -c"},
-      {{"/C", "uglifyjs", "C:\\a&b\\out.js"}, "\"cmd.exe\" /C uglifyjs ^\"C:\\a^&b\\out.js^\""},
-      {{"/c", "t", "%PATH%"}, "\"cmd.exe\" /c t ^\"^%PATH^%^\""},
-      {{"/C", "t", "x y|z"}, "\"cmd.exe\" /C t ^\"x y^|z^\""},
-      {{"/C", "t", "a^b<c>(d)!"}, "\"cmd.exe\" /C t ^\"a^^b^<c^>^(d^)^!^\""},
-      {{"/C", "t", "say \"hi\""}, "\"cmd.exe\" /C t ^\"say \\^\"hi\\^\"^\""},
-      {{"/C", "t", ""}, "\"cmd.exe\" /C t ^\"^\""},
+      {{"/C", "uglifyjs", "C:\\a&b\\out.js"}, "\"cmd.exe\" /C uglifyjs \"C:\\a&b\\out.js\""},
+      {{"/c", "t", "%PATH%"}, "\"cmd.exe\" /c t \"%%cd:~,%PATH%%cd:~,%\""},
+      {{"/C", "t", "x y|z"}, "\"cmd.exe\" /C t \"x y|z\""},
+      {{"/C", "t", "a^b<c>(d)!"}, "\"cmd.exe\" /C t \"a^b<c>(d)!\""},
+      {{"/C", "t", "say \"hi\""}, "\"cmd.exe\" /C t \"say \"\"hi\"\"\""},
+      {{"/C", "t", "C:\\dir\\"}, "\"cmd.exe\" /C t C:\\dir\\"},
+      {{"/C", "t", "C:\\my dir\\"}, "\"cmd.exe\" /C t \"C:\\my dir\\\\\""},
+      {{"/C", "t", ""}, "\"cmd.exe\" /C t \"\""},
       // Without /C the interpreter runs nothing: plain quoting.
       {{"a&b"}, "\"cmd.exe\" a&b"},
   };

@@ -17,11 +17,11 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(common::win32::narrow(argv[i]));
   for (const auto& arg : args) std::printf("%zu:%s\n", arg.size(), arg.c_str());
-  if (args.size() == 8 && args[1] == "-c" && args[6] == "-o") {
+  if (args.size() == 7 && args[1] == "-c" && args[5] == "-o") {
     std::ifstream in(std::filesystem::path(common::win32::wide(args[0])), std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    std::ofstream(std::filesystem::path(common::win32::wide(args[7])), std::ios::binary)
+    std::ofstream(std::filesystem::path(common::win32::wide(args[6])), std::ios::binary)
         << "/*minified*/" << bytes;
   }
   std::fflush(stdout);

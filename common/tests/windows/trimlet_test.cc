@@ -11,16 +11,22 @@ using windows_test::read_all;
 using windows_test::read_file;
 
 // trimlet.exe -p over a generated working copy (scripts/make-example.sh, handed over in
-// KORRIN_EXAMPLE_ROOT), with a stand-in uglifyjs.cmd on PATH and a temporary folder whose name
-// holds the command interpreter's special characters, as a user name can.
-TEST(Win32Trimlet, OrielRunMinifiesThroughCmdWithTheStagingPathWhole) {
+// KORRIN_EXAMPLE_ROOT), with a stand-in uglifyjs on PATH and a temporary folder whose name holds
+// the command interpreter's special characters, as a user name can.
+void run_oriel_through_stand_in(bool as_batch_file, const std::string& tmp_name) {
   auto root = common::environment_variable("KORRIN_EXAMPLE_ROOT");
   if (!root || root->empty()) GTEST_SKIP() << "KORRIN_EXAMPLE_ROOT names no working copy";
 
   windows_test::temp_folder tools("trimlet-tools");
-  windows_test::write_file(tools / "uglifyjs.cmd",
-                           "@\"" + windows_test::stand_in_tool() + "\" %*\r\n");
-  windows_test::temp_folder tmp("tmp a&b^c%PATH%d!e(f)");
+  if (as_batch_file) {
+    // The form npm gives the tools it installs.
+    windows_test::write_file(tools / "uglifyjs.cmd",
+                             "@\"" + windows_test::stand_in_tool() + "\" %*\r\n");
+  } else {
+    std::filesystem::copy_file(common::win32::wide(windows_test::stand_in_tool()),
+                               tools.path() / "uglifyjs.exe");
+  }
+  windows_test::temp_folder tmp(tmp_name);
   windows_test::scoped_env path(
       "PATH", tools.text() + ";" + common::environment_variable("PATH").value_or(""));
   windows_test::scoped_env tmp_variable("TMP", tmp.text());
@@ -33,7 +39,12 @@ TEST(Win32Trimlet, OrielRunMinifiesThroughCmdWithTheStagingPathWhole) {
   const std::string output = read_all(child->stdout_pipe());
   EXPECT_EQ(*child->wait(), 0) << output;
 
-  const std::string staging = tmp.text() + "\\out.js";
+  // The staging files sit in a private folder of the run inside the temporary folder.
+  const std::size_t at = output.find(":" + tmp.text() + "\\");
+  ASSERT_NE(at, std::string::npos) << output;
+  const std::string staging = output.substr(at + 1, output.find('\r', at) - at - 1);
+  ASSERT_GT(staging.size(), 7u);
+  EXPECT_EQ(staging.substr(staging.size() - 7), "\\out.js");
   EXPECT_NE(output.find(printed({staging, "-c", "toplevel", "-m", "toplevel", "-o", staging})),
             std::string::npos)
       << output;
@@ -48,6 +59,16 @@ TEST(Win32Trimlet, OrielRunMinifiesThroughCmdWithTheStagingPathWhole) {
   EXPECT_NE(read_file(orpath_text + "system-boot.js").find("Oriel.boot.Importer"),
             std::string::npos);
   EXPECT_FALSE(read_file(orpath_text + "system-styles.css").empty());
+}
+
+TEST(Win32Trimlet, OrielRunPassesTheStagingPathWholeToABatchFile) {
+  run_oriel_through_stand_in(true, "tmp a&b^c d!e(f)");
+}
+
+// wine's cmd expands `%NAME%` once more inside a batch file's `%*`, which Windows does not, so `%`
+// is tried with a program here.
+TEST(Win32Trimlet, OrielRunPassesTheStagingPathWholeWithPercentSigns) {
+  run_oriel_through_stand_in(false, "tmp %PATH% 100% a&b");
 }
 
 }  // namespace
