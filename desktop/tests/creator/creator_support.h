@@ -26,11 +26,26 @@ inline bool run_to_end(const std::string& program, std::vector<std::string> args
   return status && *status == 0;
 }
 
-// Writes a ZIP archive with make_zip.py; `entries_json` is its JSON list of entries.
+// One archive for make_zip.py: its path, compression method and JSON list of entries.
+struct ZipFixture {
+  std::string path;
+  std::string method;
+  std::string entries_json;
+};
+
+// Writes the archives with one run of make_zip.py.
+inline void make_zips(const std::vector<ZipFixture>& fixtures) {
+  std::vector<std::string> args = {kTestDir + "/make_zip.py"};
+  for (const auto& f : fixtures) {
+    args.push_back(f.path);
+    args.push_back(R"({"method": ")" + f.method + R"(", "entries": )" + f.entries_json + "}");
+  }
+  ASSERT_TRUE(run_to_end(kPython, args));
+}
+
 inline void make_zip(const std::string& path, const std::string& method,
                      const std::string& entries_json) {
-  std::string spec = R"({"method": ")" + method + R"(", "entries": )" + entries_json + "}";
-  ASSERT_TRUE(run_to_end(kPython, {kTestDir + "/make_zip.py", path, spec})) << spec;
+  make_zips({{path, method, entries_json}});
 }
 
 // The relative paths of everything below `folder`, folders ending in "/".

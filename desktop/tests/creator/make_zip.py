@@ -1,6 +1,6 @@
 """Writes a ZIP archive for the unpacking tests.
 
-usage: make_zip.py OUT SPEC_JSON
+usage: make_zip.py OUT SPEC_JSON [OUT SPEC_JSON]...
 SPEC_JSON: {"method": "store|deflate|bzip2|lzma|xz|zstd|unknown",
             "entries": [{"name": "...", "data": "...", "kind": "file|dir|symlink"}]}
 Entry names are written exactly as given, hostile ones included.
@@ -75,12 +75,13 @@ def write_raw(out, method, entries):
 
 
 def main():
-    out, spec = sys.argv[1], json.loads(sys.argv[2])
-    method = spec.get("method", "deflate")
-    if method == "lzma":
-        write_with_zipfile(out, spec["entries"])
-    else:
-        write_raw(out, method, spec["entries"])
+    for out, text in zip(sys.argv[1::2], sys.argv[2::2]):
+        spec = json.loads(text)
+        method = spec.get("method", "deflate")
+        if method == "lzma":
+            write_with_zipfile(out, spec["entries"])
+        else:
+            write_raw(out, method, spec["entries"])
 
 
 if __name__ == "__main__":

@@ -44,19 +44,25 @@ TEST(ContainedEntryPath, KeepsInnerPathsAndRefusesWaysOut) {
 
 TEST(Unzip, ReadsEveryCompressionMethod) {
   const std::string text(5000, 'x');
-  for (const char* method : {"store", "deflate", "bzip2", "lzma", "xz", "zstd"}) {
+  const std::vector<std::string> methods = {"store", "deflate", "bzip2", "lzma", "xz", "zstd"};
+  test_support::temp_folder temp;
+  std::vector<testing::ZipFixture> fixtures;
+  for (const auto& method : methods) {
+    fixtures.push_back({temp / (method + ".zip"), method,
+                        R"([{"name": "ext-6.6.0/", "kind": "dir"},
+                            {"name": "ext-6.6.0/build.xml", "data": ")" +
+                            text + R"("},
+                            {"name": "ext-6.6.0/packages/core/src/Ext.js", "data": "Ext = {};\n"}])"});
+  }
+  testing::make_zips(fixtures);
+  for (const auto& method : methods) {
     SCOPED_TRACE(method);
-    test_support::temp_folder temp;
-    make_zip(temp / "a.zip", method,
-             R"([{"name": "ext-6.6.0/", "kind": "dir"},
-                 {"name": "ext-6.6.0/build.xml", "data": ")" +
-                 text + R"("},
-                 {"name": "ext-6.6.0/packages/core/src/Ext.js", "data": "Ext = {};\n"}])");
-    ASSERT_TRUE(unzip(temp / "a.zip", temp / "sdk").ok());
-    EXPECT_EQ(tree(temp / "sdk"), (Paths{"build.xml", "packages/", "packages/core/",
-                                         "packages/core/src/", "packages/core/src/Ext.js"}));
-    EXPECT_EQ(test_support::read_file(temp / "sdk/build.xml"), text);
-    EXPECT_EQ(test_support::read_file(temp / "sdk/packages/core/src/Ext.js"), "Ext = {};\n");
+    std::string sdk = temp / (method + "-sdk");
+    ASSERT_TRUE(unzip(temp / (method + ".zip"), sdk).ok());
+    EXPECT_EQ(tree(sdk), (Paths{"build.xml", "packages/", "packages/core/", "packages/core/src/",
+                                "packages/core/src/Ext.js"}));
+    EXPECT_EQ(test_support::read_file(sdk + "/build.xml"), text);
+    EXPECT_EQ(test_support::read_file(sdk + "/packages/core/src/Ext.js"), "Ext = {};\n");
   }
 }
 
@@ -85,12 +91,17 @@ TEST(Unzip, DropsOnlyASingleTopFolder) {
        {"one/", "one/a", "two/", "two/b", ".DS_Store"}},
       {"a lone top-level file is not a folder", R"([{"name": "ext"}])", {"ext"}},
   };
+  test_support::temp_folder temp;
+  std::vector<testing::ZipFixture> fixtures;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    test_support::temp_folder temp;
-    make_zip(temp / "a.zip", "deflate", c.entries);
-    ASSERT_TRUE(unzip(temp / "a.zip", temp / "sdk").ok());
-    EXPECT_EQ(tree(temp / "sdk"), c.want);
+    fixtures.push_back({temp / (std::to_string(fixtures.size()) + ".zip"), "deflate", c.entries});
+  }
+  testing::make_zips(fixtures);
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    std::string sdk = temp / (std::to_string(i) + "-sdk");
+    ASSERT_TRUE(unzip(fixtures[i].path, sdk).ok());
+    EXPECT_EQ(tree(sdk), cases[i].want);
   }
 }
 
@@ -118,14 +129,20 @@ TEST(Unzip, RefusesEntriesThatLeadOutsideBeforeWritingAnything) {
            {"name": "ext/link/evil"}])",
        "invalid Zip archive: link entry \"ext/link\""},
   };
+  test_support::temp_folder archives;
+  std::vector<testing::ZipFixture> fixtures;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.entries);
+    fixtures.push_back(
+        {archives / (std::to_string(fixtures.size()) + ".zip"), "deflate", c.entries});
+  }
+  testing::make_zips(fixtures);
+  for (std::size_t i = 0; i < fixtures.size(); ++i) {
+    SCOPED_TRACE(cases[i].entries);
     test_support::temp_folder temp;
-    make_zip(temp / "a.zip", "deflate", c.entries);
-    auto unzipped = unzip(temp / "a.zip", temp / "out/sdk");
+    auto unzipped = unzip(fixtures[i].path, temp / "out/sdk");
     ASSERT_FALSE(unzipped.ok());
-    EXPECT_EQ(unzipped.error(), c.error);
-    EXPECT_EQ(tree(temp.path()), Paths{"a.zip"});
+    EXPECT_EQ(unzipped.error(), cases[i].error);
+    EXPECT_EQ(tree(temp.path()), Paths{});
   }
 }
 
