@@ -18,6 +18,8 @@ cmake --build --preset sanitize
 ctest --preset sanitize
 bash fuzz/run.sh build/sanitize
 
+bash scripts/test-windows.sh
+
 if [ -x tests/e2e/run.sh ]; then
   tests/e2e/run.sh build/debug
 fi
