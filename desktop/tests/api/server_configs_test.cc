@@ -118,6 +118,8 @@ TEST(ServerConfigs, ReadsGoJsonOfTheServerFolder) {
   EXPECT_EQ(api::get_server_configs(root / "servers", "missing"), Packages{});
   EXPECT_EQ(api::get_server_configs(root / "servers", "folder"), Packages{});
   EXPECT_EQ(api::get_server_configs("$KORRIN_TEST_UNSET/servers", "alpha"), Packages{});
+  // An absolute server folder stands for itself, whatever the root.
+  EXPECT_EQ(api::get_server_configs(root / "elsewhere", root / "servers/alpha"), two);
 }
 
 }  // namespace

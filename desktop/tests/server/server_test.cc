@@ -209,6 +209,20 @@ TEST_F(ServerRunTest, ToolOutputGoesToItsOwnWindow) {
   EXPECT_EQ(out_.str(), "");
 }
 
+TEST_F(ServerRunTest, AnAbsoluteServerFolderStandsForItself) {
+  install_hostlet("echo \"args:$*\"\n");
+  args_.server = temp_ / "elsewhere/web";
+  args_.cache = false;
+  start(args_);
+  wait_for_threads();
+  const auto created = app_.created();
+  ASSERT_EQ(created.size(), 1u);
+  const std::vector<Event> want = {
+      {created[0].options.label, "server-status", "args:-f " + args_.server + " -s dev\n"},
+  };
+  EXPECT_EQ(events_of(created[0].options.label), want);
+}
+
 TEST_F(ServerRunTest, ClosingTheWindowEndsTheServer) {
   install_hostlet("echo up\nexec sleep 30\n");
   args_.cache = false;

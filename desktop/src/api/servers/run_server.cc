@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -11,7 +12,6 @@
 #include "args/runners/tool_path.h"
 #include "args/server/server_texts.h"
 #include "expand_path.h"
-#include "files.h"
 #include "white_space.h"
 
 namespace korrin::api {
@@ -38,7 +38,8 @@ void run_server_with(shell::Window& window, const ServerArgs& args,
   server::ServerLaunch launch{
       .app = &app,
       .tool = std::move(tool).value(),
-      .server_folder = common::join_path(std::string(common::trim_white_space(*root)), args.server),
+      .server_folder =
+          (std::filesystem::path(common::trim_white_space(*root)) / args.server).string(),
       .config = args.config,
       .server = args.server,
       .port = args.port,

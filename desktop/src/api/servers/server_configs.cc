@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -76,9 +77,9 @@ void sort_server_packages(std::vector<ServerPackage>& packages) {
 std::vector<ServerPackage> get_server_configs(const std::string& path, const std::string& server) {
   auto root = common::expand_path(path);
   if (!root) return {};
-  const std::string folder =
-      common::join_path(std::string(common::trim_white_space(*root)), server);
-  auto text = common::read_file(common::join_path(folder, "go.json"));
+  // Joined by the platform's rules: a `server` that is an absolute path stands for itself.
+  const auto file = std::filesystem::path(common::trim_white_space(*root)) / server / "go.json";
+  auto text = common::read_file(file.string());
   if (!text) return {};
   auto packages = parse_server_configs(*text);
   sort_server_packages(packages);
