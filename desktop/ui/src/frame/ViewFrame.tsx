@@ -1,5 +1,5 @@
 import { type ReactNode, useLayoutEffect, useRef } from 'react';
-import { syncLogElement } from './log-view';
+import { LogRenderer } from './log-view';
 import { Toolbar } from './Toolbar';
 import type { ToolRun } from './use-tool-run';
 
@@ -30,9 +30,12 @@ export function ViewFrame({ run, valid, onOk, children }: ViewFrameProps) {
 
 function LogText({ run }: { run: ToolRun }) {
   const preRef = useRef<HTMLPreElement>(null);
+  const renderer = useRef<LogRenderer | null>(null);
   const { log, logVersion } = run;
   useLayoutEffect(() => {
-    if (preRef.current) syncLogElement(preRef.current, log);
+    if (!preRef.current) return;
+    renderer.current ??= new LogRenderer(preRef.current);
+    renderer.current.sync(log);
   }, [log, logVersion]);
   return <pre ref={preRef} data-testid="log" />;
 }

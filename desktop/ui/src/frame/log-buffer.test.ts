@@ -1,5 +1,5 @@
 import { LogBuffer, type TailRule } from './log-buffer';
-import { syncLogElement } from './log-view';
+import { LogRenderer } from './log-view';
 
 function logWith(text: string, rule: TailRule = 'lines'): LogBuffer {
   const log = new LogBuffer(rule);
@@ -74,7 +74,7 @@ function reference(rule: TailRule, log: string, message: string, update: boolean
     const k = message.split('\n').length - 1;
     let cut = log.length;
     for (let seen = 0; seen < k + 1; seen++) {
-      cut = log.lastIndexOf('\n', cut - 1);
+      cut = cut > 0 ? log.lastIndexOf('\n', cut - 1) : -1;
       if (cut < 0) return message;
     }
     return log.slice(0, cut + 1) + message;
@@ -87,16 +87,17 @@ function reference(rule: TailRule, log: string, message: string, update: boolean
 
 describe.each<TailRule>(['lines', 'deploying'])('random events with the %s rule', (rule) => {
   test('keep the log and its element equal to the plain rules', () => {
-    const pieces = ['a', 'Deploying x', '\n', 'b\n', '\n\n', '', 'c\nd', 'Deploying y\n'];
+    const pieces = ['a', 'Deploying x', '\n', 'b\n', '\n\n', '', 'c\nd', 'Deploying y\n', 'e\nf\ng\n'];
     let seed = 7;
     const random = (n: number) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
     const log = new LogBuffer(rule);
     const element = document.createElement('pre');
+    const renderer = new LogRenderer(element);
     let want = '';
-    for (let step = 0; step < 2000; step++) {
+    for (let step = 0; step < 3000; step++) {
       const message = pieces[random(pieces.length)] + pieces[random(pieces.length)];
       const update = random(3) === 0;
-      if (random(50) === 0) {
+      if (random(1000) === 0) {
         log.clear();
         want = '';
       } else {
@@ -104,10 +105,13 @@ describe.each<TailRule>(['lines', 'deploying'])('random events with the %s rule'
         else log.append(message);
         want = reference(rule, want, message, update);
       }
-      if (random(4) === 0) syncLogElement(element, log);
       expect(log.text).toBe(want);
+      if (random(4) === 0) {
+        renderer.sync(log);
+        expect(element.textContent).toBe(want);
+      }
     }
-    syncLogElement(element, log);
+    renderer.sync(log);
     expect(element.textContent).toBe(want);
   });
 });

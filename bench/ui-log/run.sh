@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Applies 100,000 status events to a view's log and renders each, timing the events around 1k, 10k
+# and 100k lines, against the peer "plain text log" (the whole text kept as one string and set
+# into the element after each event). Needs the interface's npm packages (scripts/install-npm.sh).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+ui="$here/../../desktop/ui"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$ui/node_modules/.bin/tsc" --outDir "$work" --module es2022 --target es2022 --skipLibCheck \
+  "$ui/src/frame/log-buffer.ts" "$ui/src/frame/log-view.ts"
+for file in "$work"/*.js; do sed -i "s#from './\([a-z-]*\)'#from './\1.js'#" "$file"; done
+NODE_PATH="$ui/node_modules" node "$here/bench.mjs" "$work"
