@@ -1,11 +1,13 @@
 """A local FTP server for the SDK download tests.
 
 usage: ftp_server.py ROOT USER PASSWORD [--size N] [--cut N] [--masquerade ADDRESS] [--silent]
+                     [--refuse-quit]
 Listens on a free port of 127.0.0.1 and prints that port on its first line of output.
   --size N        answer SIZE with N whatever the file holds
   --cut N         send only the first N bytes of a retrieved file, then end the transfer normally
   --masquerade A  name address A in passive-mode replies instead of 127.0.0.1
   --silent        accept connections and never say anything
+  --refuse-quit   answer QUIT with 500 and close the connection
 """
 import argparse
 import logging
@@ -27,6 +29,7 @@ def main():
     parser.add_argument("--cut", type=int)
     parser.add_argument("--masquerade")
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--refuse-quit", action="store_true")
     options = parser.parse_args()
     logging.basicConfig(level=logging.WARNING)
 
@@ -66,7 +69,11 @@ def main():
     authorizer.add_user(options.user, options.password, options.root, perm="elr")
 
     class Handler(FTPHandler):
-        pass
+        def ftp_QUIT(self, line):
+            if not options.refuse_quit:
+                return super().ftp_QUIT(line)
+            self.respond("500 QUIT refused.")
+            self.close_when_done()
 
     Handler.authorizer = authorizer
     Handler.abstracted_fs = TestFS

@@ -124,6 +124,26 @@ TEST_F(SdkDownload, AnEmptyTotalGivesTheLargestPercentage) {
   }
 }
 
+TEST_F(SdkDownload, RefusedQuitEndsTheRunButKeepsTheWholeArchiveForTheNext) {
+  {
+    FtpServer server(temp_ / "server", {"--refuse-quit"});
+    Settings settings(server.host());
+    EXPECT_EQ(ensure(), std::nullopt);
+  }
+  Events events = window_.events();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], kComplete);
+  EXPECT_EQ(events.back(), (SentEvent{"creator-error", false, false,
+                                      "Error: Invalid response: [500] QUIT refused.\n"}));
+  EXPECT_EQ(tree(creator()), Paths{"ext-6.6.0.zip"});
+
+  FakeWindow next;
+  Settings no_settings(std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_EQ(ensure_sdk_in(next, creator(), options_), creator() + "/ext-6.6.0");
+  EXPECT_EQ(next.events(), (Events{kUnzipping, kUnzipped}));
+  expect_unpacked_sdk();
+}
+
 TEST_F(SdkDownload, RefusedLoginSendsOneErrorAndLeavesAnEmptyFolder) {
   FtpServer server(temp_ / "server");
   Settings settings(server.host(), FtpServer::kUser, "wrong");

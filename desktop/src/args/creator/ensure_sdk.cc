@@ -72,14 +72,18 @@ std::optional<std::string> download_and_unpack(shell::Window& window, const SdkP
                                          common::os_error_text(error.value())));
   }
   std::string partial = paths.archive + kPartialSuffix;
-  if (!download_sdk_archive(window, *settings, partial, options)) {
+  const DownloadEnd end = download_sdk_archive(window, *settings, partial, options);
+  if (end == DownloadEnd::failed) {
     (void)common::remove_file_if_exists(partial);
     return std::nullopt;
   }
   if (auto moved = common::move_file(partial, paths.archive); !moved) {
     (void)common::remove_file_if_exists(partial);
+    if (end == DownloadEnd::quit_failed) return std::nullopt;  // already reported
     return stop_with(window, fmt::format("Could not keep {}: {}", paths.archive, moved.error()));
   }
+  // A refused QUIT ends the run, but the archive is whole: the next run unpacks it.
+  if (end == DownloadEnd::quit_failed) return std::nullopt;
   return unpack(window, paths);
 }
 

@@ -24,8 +24,7 @@ void init_curl_once() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// One control connection, kept open by libcurl across the steps of the download. Closing it sends
-// QUIT.
+// One control connection, kept open by libcurl across the steps of the download.
 class FtpSession {
  public:
   FtpSession(const SdkFtpSettings& settings, const SdkDownloadOptions& options)
@@ -124,15 +123,16 @@ std::optional<std::uint64_t> parse_size(std::string_view text) {
   return size;
 }
 
-bool fail(shell::Window& window, const std::string& description) {
+DownloadEnd fail(shell::Window& window, const std::string& description) {
   send_error(window, fmt::format("Error: {}\n", description));
-  return false;
+  return DownloadEnd::failed;
 }
 
 }  // namespace
 
-bool download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
-                          const std::string& archive_path, const SdkDownloadOptions& options) {
+DownloadEnd download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
+                                 const std::string& archive_path,
+                                 const SdkDownloadOptions& options) {
   send_status(window, "Downloading ext-6.6.0\n");
   auto address = parse_ftp_address(settings.sdk_ftp_host);
   if (!address) return fail(window, address.error());
@@ -163,26 +163,30 @@ bool download_sdk_archive(shell::Window& window, const SdkFtpSettings& settings,
 
   SdkArchiveReception reception(window, *total, options.progress_pause);
   reception.start(common::output_file::open(archive_path, common::open_mode::truncate));
-  if (reception.download_failed()) return false;
+  if (reception.download_failed()) return DownloadEnd::failed;
 
   // "%2F" keeps the leading slash: the path is absolute on the server, not below the login folder.
   CURLcode code =
       session.retrieve(ftp_url(*address, fmt::format("%2F{}", kRemoteSdkArchive + 1)), reception);
-  if (reception.download_failed()) return false;
+  if (reception.download_failed()) return DownloadEnd::failed;
   if (code != CURLE_OK) {
     bool read_failure =
         session.transfer_open() && (code == CURLE_RECV_ERROR || code == CURLE_OPERATION_TIMEDOUT ||
                                     code == CURLE_PARTIAL_FILE);
     if (read_failure) {
       reception.read_failed(session.detail(code));
-      return false;
+      return DownloadEnd::failed;
     }
     return fail(window, session.describe(code));
   }
   reception.finish();
-  if (reception.download_failed()) return false;
+  if (reception.download_failed()) return DownloadEnd::failed;
   send_status(window, "Donwloading complete\n");
-  return true;
+  if (CURLcode code = session.command(server_url, "QUIT"); code != CURLE_OK) {
+    send_error(window, fmt::format("Error: {}\n", session.describe(code)));
+    return DownloadEnd::quit_failed;
+  }
+  return DownloadEnd::complete;
 }
 
 }  // namespace korrin::creator
