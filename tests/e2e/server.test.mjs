@@ -7,6 +7,7 @@ import {
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
+import { sleep } from './lib/webdriver.mjs';
 
 // The program copied into a folder of its own, beside a fake `hostlet` in its `bin`.
 const program = mkdtempSync(join(tmpdir(), 'korrin-e2e-server-'));
@@ -44,6 +45,8 @@ const start = (config) => app.shell((K, path, c) => K.invoke('run_server', {
   args: { path, server: 'web', config: c, port: 8443, https: true, cache: false },
 }), servers, config);
 
+const logOf = (label) => app.inWindow(label, () => document.getElementById('server-log').textContent);
+
 const processOf = (label) => Number(label.slice('server-'.length));
 
 // Whether the process is gone, or has ended and waits only to be reaped.
@@ -72,7 +75,10 @@ test('two starts open two log windows, each with its label and title', async () 
     }, label);
     assert.equal(title, 'Server: web-dev at: https://localhost: 8443');
     assert.deepEqual(size, { width: 1024, height: 800 });
+    // The tool's standard output reaches the log page of its own window.
+    await app.until(async () => (await logOf(label)) === 'serving dev', { what: `the log of ${label}` });
   }
+  await sleep(500); // lets the last log text reach the screen
   app.saveDisplay('server-windows');
 
   for (const label of labels) {
@@ -89,6 +95,8 @@ test('closing the window of a tool that ended by itself changes nothing', async 
     return found.length === 1 && found;
   }, { what: 'the server window' });
   await app.until(() => ended(processOf(label)), { what: 'the quick tool to end' });
+  // Standard output first, then standard error, which the log shows alone.
+  await app.until(async () => (await logOf(label)) === 'warming up\n', { what: 'the error in the log' });
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
   await app.until(async () => (await app.shell(serverLabels)).length === 0, { what: 'the window to close' });
   assert.equal(await app.shell((K) => K.window.getCurrent().label), 'main');

@@ -81,6 +81,7 @@ common::Status gtk_app::start() {
     auto window = open_window(options, {});
     if (!window) return common::Error{window.error()};
   }
+  started_ = true;
   return common::Ok{};
 }
 
@@ -136,8 +137,9 @@ common::Result<std::shared_ptr<gtk_window>> gtk_app::open_window(
       return common::Error{fmt::format("a window labelled {} already exists", options.label)};
     }
   }
-  // WebDriver drives the first window of the configuration.
-  bool for_automation = automation_ && options.label == config_.windows.front().label;
+  // WebDriver drives the first window of the configuration and may switch to any window opened
+  // later; the splash page closes too soon to be of use.
+  bool for_automation = automation_ && (started_ || options.label == config_.windows.front().label);
   window->open(context_, for_automation);
   announce_windows();
   return window;

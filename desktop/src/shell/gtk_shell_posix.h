@@ -102,6 +102,7 @@ class gtk_app final : public App {
   std::string origin_;
   WebKitWebContext* context_ = nullptr;
   bool automation_ = false;
+  bool started_ = false;
 
   std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<gtk_window>, std::less<>> windows_;

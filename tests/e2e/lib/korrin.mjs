@@ -15,7 +15,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Driver, sleep } from './webdriver.mjs';
+import { Driver, WebDriverError, sleep } from './webdriver.mjs';
 
 const korrin = process.env.KORRIN_BIN;
 const screenshotTool = process.env.KORRIN_SCREENSHOT;
@@ -116,6 +116,29 @@ class App {
   // Runs `fn` in the page (synchronously) and answers its value.
   page(fn, ...args) {
     return this.driver.execute(`return (${fn.toString()})(...arguments);`, args);
+  }
+
+  // Runs `fn` (synchronously) in the page of the window labelled `label` and answers its value, or
+  // undefined while no such window exists. WebDriver sees the main window and every window opened
+  // after start-up.
+  async inWindow(label, fn, ...args) {
+    const home = await this.driver.command('GET', '/window');
+    try {
+      for (const handle of await this.driver.command('GET', '/window/handles')) {
+        if (handle === home) continue;
+        try {
+          await this.driver.command('POST', '/window', { handle });
+          const own = await this.driver.execute('return window.__KORRIN__.window.getCurrent().label;');
+          if (own === label) return await this.page(fn, ...args);
+        } catch (error) {
+          if (!(error instanceof WebDriverError)) throw error;
+          // the window closed while it was looked at
+        }
+      }
+      return undefined;
+    } finally {
+      await this.driver.command('POST', '/window', { handle: home });
+    }
   }
 
   // Polls `check` until it answers a truthy value; answers that value.
