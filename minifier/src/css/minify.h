@@ -7,8 +7,9 @@
 
 // A CSS minifier that never changes what a sheet means.
 //   level 0: reprints the parsed sheet compactly;
-//   level 1: adds safe value shortening (colours, zeros, numbers, strings and urls, empty rules,
-//            last semicolons);
+//   level 1: adds safe value shortening (colours and colour functions, zeros, numbers, times,
+//            strings and urls, family names, repeated box sides and keyword forms, implied "*"
+//            and repeated selectors, empty rules, last semicolons);
 //   level 2: merges duplicate declarations and adjacent same-selector rules where provably safe;
 //   level 3: merges adjacent rules with identical bodies.
 // Fails, naming the line and column, only on input whose meaning it cannot keep (a block, string,

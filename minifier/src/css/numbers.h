@@ -10,6 +10,10 @@ namespace css {
 // a <number> never turns into an <integer> ("1.0" stays a number: "1.0", "0.00" -> ".0").
 void write_number(std::string_view number, bool keep_fraction, std::string& out);
 
+// Writes a time (number and unit "s" or "ms", any case) in whichever unit spells it shorter:
+// "200ms" -> ".2s", "1.5s" stays, "0.01s" -> "10ms". Keeps the unit as written on a tie.
+void write_time(std::string_view number, std::string_view unit, std::string& out);
+
 // Whether a number's value is zero (either sign).
 bool is_zero(std::string_view number);
 

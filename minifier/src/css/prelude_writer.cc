@@ -1,5 +1,8 @@
 #include "css/prelude_writer.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "css/char_class.h"
 #include "css/token_writer.h"
 #include "css/value_writer.h"
@@ -29,12 +32,114 @@ bool is_combinator(const token& t, std::string_view source) {
   return c == '>' || c == '+' || c == '~';
 }
 
+// Whether the "*" at tokens[i] starts a compound selector that goes on with a class, id,
+// attribute or pseudo-class, where the universal selector is implied anyway ("*.a" = ".a").
+bool implied_universal(std::string_view source, std::span<const token> tokens, std::size_t i) {
+  if (i + 1 >= tokens.size() || tokens[i + 1].begin != tokens[i].end) return false;
+  const token& next = tokens[i + 1];
+  if (!(next.is_delim(source, '.') || next.type == token_type::colon ||
+        next.type == token_type::hash || next.type == token_type::open_square)) {
+    return false;
+  }
+  if (i == 0) return true;
+  const token& prev = tokens[i - 1];
+  return prev.type == token_type::whitespace || prev.type == token_type::comma ||
+         prev.type == token_type::function || prev.type == token_type::open_paren ||
+         is_combinator(prev, source);
+}
+
+bool equals_lower(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (ascii_lower(text[k]) != lower[k]) return false;
+  }
+  return true;
+}
+
+// For :nth-child( and its kin at tokens[i] holding just "even" or "2n+1", the shorter spelling of
+// that argument ("2n", "odd"), with last set to the argument's final token; else empty.
+std::string_view shorter_nth_argument(std::string_view source, std::span<const token> tokens,
+                                      std::size_t i, std::size_t& last) {
+  const std::string_view name = tokens[i].text(source);
+  if (!equals_lower(name, "nth-child(") && !equals_lower(name, "nth-last-child(") &&
+      !equals_lower(name, "nth-of-type(") && !equals_lower(name, "nth-last-of-type(")) {
+    return {};
+  }
+  const auto at = [&](std::size_t k, token_type type) {
+    return k < tokens.size() && tokens[k].type == type && !(tokens[k].flags & kHasEscape);
+  };
+  if (at(i + 1, token_type::ident) && equals_lower(tokens[i + 1].text(source), "even") &&
+      at(i + 2, token_type::close_paren)) {
+    last = i + 1;
+    return "2n";
+  }
+  if (at(i + 1, token_type::dimension) && tokens[i + 1].text(source) == "2n" &&
+      at(i + 2, token_type::number) && tokens[i + 2].text(source) == "+1" &&
+      at(i + 3, token_type::close_paren)) {
+    last = i + 2;
+    return "odd";
+  }
+  return {};
+}
+
+// Whether a prelude holds ";" or braces, which no selector can: it is kept as written.
+bool is_broken_prelude(std::span<const token> tokens) {
+  for (const token& t : tokens) {
+    if (t.type == token_type::semicolon || t.type == token_type::open_curly ||
+        t.type == token_type::close_curly || t.type == token_type::bad_string ||
+        t.type == token_type::bad_url || t.type == token_type::comment) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Leaves out selectors that repeat an earlier one of the same list, in the text from `start`.
+void drop_repeated_selectors(std::string& out, std::size_t start) {
+  std::vector<std::string_view> parts;
+  const std::string_view text = std::string_view(out).substr(start);
+  int depth = 0;
+  std::size_t begin = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '\\') {
+      ++k;
+    } else if (c == '"' || c == '\'') {
+      while (++k < text.size() && text[k] != c) {
+        if (text[k] == '\\') ++k;
+      }
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      parts.push_back(text.substr(begin, k - begin));
+      begin = k + 1;
+    }
+  }
+  if (parts.empty()) return;
+  parts.push_back(text.substr(begin));
+  std::string kept;
+  bool repeated = false;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (std::find(parts.begin(), parts.begin() + p, parts[p]) != parts.begin() + p) {
+      repeated = true;
+      continue;
+    }
+    if (!kept.empty()) kept += ',';
+    kept += parts[p];
+  }
+  if (repeated) out.replace(start, std::string::npos, kept);
+}
+
 void write_selector_tokens(std::string_view source, std::span<const token> tokens, bool shorten,
                            bool keyframes, std::string& out) {
   token_writer writer(source, out);
   int square = 0;
   bool after_equals = false;
-  for (const token& t : tokens) {
+  const bool simplify = shorten && !keyframes && !is_broken_prelude(tokens);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const token& t = tokens[i];
     if (t.type == token_type::whitespace) {
       writer.space();
       continue;
@@ -50,7 +155,16 @@ void write_selector_tokens(std::string_view source, std::span<const token> token
         if (square > 0) --square;
         writer.put(t, true, false);
         break;
-      case token_type::function:
+      case token_type::function: {
+        writer.put(t, false, true);
+        std::size_t last = i;
+        const std::string_view nth = simplify ? shorter_nth_argument(source, tokens, i, last) : "";
+        if (!nth.empty()) {
+          writer.put(tokens[i + 1], nth, true, true, false);
+          i = last;
+        }
+        break;
+      }
       case token_type::open_paren:
         writer.put(t, false, true);
         break;
@@ -59,6 +173,10 @@ void write_selector_tokens(std::string_view source, std::span<const token> token
         break;
       case token_type::delim:
         after_equals = square > 0 && source[t.begin] == '=';
+        if (simplify && square == 0 && source[t.begin] == '*' &&
+            implied_universal(source, tokens, i)) {
+          break;
+        }
         if (square > 0 || is_combinator(t, source)) {
           writer.put(t, true, true);
         } else {
@@ -110,7 +228,9 @@ void write_selector_tokens(std::string_view source, std::span<const token> token
 
 void write_selector(std::string_view source, std::span<const token> tokens, bool shorten,
                     std::string& out) {
+  const std::size_t start = out.size();
   write_selector_tokens(source, tokens, shorten, false, out);
+  if (shorten && !is_broken_prelude(tokens)) drop_repeated_selectors(out, start);
 }
 
 void write_keyframe_selector(std::string_view source, std::span<const token> tokens, bool shorten,

@@ -30,7 +30,9 @@ bool needs_separator(token_type before, std::string_view before_text, std::strin
     if (is_numeric(before) && (b == '.' || b == '%' || b == '+')) return true;
   }
   if ((a == '#' || a == '@') && (is_name(b) || b == '\\')) return true;
-  if ((a == '.' || a == '+' || a == '-') && (is_digit(b) || b == '.')) return true;
+  // A lone "." (a class selector's) cannot start a number: a digit after it would have made one.
+  if ((a == '.' || a == '+' || a == '-') && (is_digit(b) || (b == '.' && after_text.size() > 1)))
+    return true;
   if (a == '<' && b == '!') return true;
   if (a == '-' && b == '>') return true;
   return false;

@@ -43,6 +43,12 @@ constexpr std::array<std::string_view, 6> kUnitZeroProperties = {
     "-ms-flex", "-webkit-box-flex", "-webkit-flex", "-webkit-flex-basis", "flex", "flex-basis",
 };
 
+// Properties of one to four sides (or corners) that repeat the way margin does.
+constexpr std::array<std::string_view, 9> kBoxSideProperties = {
+    "border-color", "border-radius", "border-style",  "border-width",   "inset",
+    "margin",       "padding",       "scroll-margin", "scroll-padding",
+};
+
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& list, std::string_view name) {
   return std::find(list.begin(), list.end(), name) != list.end();
@@ -70,6 +76,19 @@ value_rules rules_for_property(std::string_view name) {
   if (unprefixed.starts_with("-webkit-")) unprefixed.remove_prefix(8);
   rules.color_names = contains(kColorProperties, unprefixed);
   rules.font_weight = lower == "font-weight";
+  rules.font_family = lower == "font-family";
+  // Margins and paddings: their percentages always resolve, so 0% is the length 0.
+  rules.zero_percent = lower.starts_with("margin") || lower.starts_with("padding") ||
+                       lower.starts_with("scroll-margin") || lower.starts_with("scroll-padding");
+  if (contains(kBoxSideProperties, lower)) {
+    rules.form = value_form::box_sides;
+  } else if (lower == "flex") {
+    rules.form = value_form::flex;
+  } else if (lower == "background") {
+    rules.form = value_form::background;
+  } else if (lower == "background-position") {
+    rules.form = value_form::background_position;
+  }
   return rules;
 }
 

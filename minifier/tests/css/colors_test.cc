@@ -57,5 +57,23 @@ TEST(Number, KeepsValueAndType) {
   }
 }
 
+TEST(Time, TakesTheShorterUnit) {
+  struct Case {
+    std::string_view number, unit, want;
+  } cases[] = {
+      {"200", "ms", ".2s"},    {"1500", "ms", "1.5s"},  {"10", "ms", "10ms"},
+      {"100", "ms", ".1s"},    {"0.001", "s", "1ms"},   {"0.01", "s", ".01s"},
+      {"2", "s", "2s"},        {"-250", "ms", "-.25s"}, {"12300", "MS", "12.3s"},
+      {"0", "ms", "0s"},       {"-0", "s", "-0s"},      {"1e3", "ms", "1e3ms"},
+      {"0.0005", "s", ".5ms"}, {"1000", "ms", "1s"},    {"+3000", "ms", "3s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.number) + std::string(c.unit));
+    std::string out;
+    write_time(c.number, c.unit, out);
+    EXPECT_EQ(out, c.want);
+  }
+}
+
 }  // namespace
 }  // namespace css

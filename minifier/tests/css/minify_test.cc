@@ -56,6 +56,70 @@ TEST(Level1, ShortensValuesWhereTheGrammarAllows) {
          });
 }
 
+TEST(Level1, WritesEquivalentShorterForms) {
+  expect_minified(
+      1,
+      {
+          {"a{color:rgb(255,0,0);b:RGBA(0,0,0,0);c:rgba(255,255,255,1.0);d:rgb(100%,0%,20%)}",
+           "a{color:red;b:transparent;c:#fff;d:#f03}"},
+          {"a{color:hsl(0,0%,100%);b:hsla(120,100%,50%,1);c:hsl(240, 100%, 50%)}",
+           "a{color:#fff;b:#0f0;c:#00f}"},
+          {"a{transition:opacity 200ms,color 1500ms;animation-delay:0.001s;b:0ms;c:.5s;d:.01s}",
+           "a{transition:opacity .2s,color 1.5s;animation-delay:1ms;b:0s;c:.5s;d:.01s}"},
+          {"a{transform:rotate(0deg) skewX(0rad) rotate3d(0,0,1,0turn);b:-webkit-transform:"
+           "rotate(0DEG)}",
+           "a{transform:rotate(0) skewX(0) rotate3d(0,0,1,0);b:-webkit-transform:rotate(0)}"},
+          {"a{font-family:'Lato', \"Helvetica Neue\" ,Arial, 'serif','a  b','-apple-system','1a',"
+           "'Segoe UI' bold}",
+           "a{font-family:Lato,Helvetica Neue,Arial,'serif','a  b','-apple-system','1a','Segoe UI' "
+           "bold}"},
+          {"a{margin:0 0 0 0;padding:1px 2px 1px 2px;border-width:1px 2px 3px 2px;inset:1px 2px "
+           "1px}",
+           "a{margin:0;padding:1px 2px;border-width:1px 2px 3px;inset:1px 2px}"},
+          {"a{border-radius:1px 1px 1px 1px/2px;margin:var(--a) var(--a);padding:1px 1px\\9}",
+           "a{border-radius:1px 1px 1px 1px/2px;margin:var(--a) var(--a);padding:1px 1px\\9}"},
+          {"a{flex:0 0 auto;b{flex:1 1 auto}-ms-flex:0 0 auto;flex:1 1 0%}",
+           "a{flex:none;b{flex:auto}-ms-flex:0 0 auto;flex:1 1 0%}"},
+          {"a{background:transparent;background-position:center center;c:d}"
+           "b{background-position:left center;background:none}c{background-position:center top}",
+           "a{background:none;background-position:center;c:d}b{background-position:left;"
+           "background:none}c{background-position:top}"},
+          {"a{margin:0% 1%;padding-left:0%;width:0%;top:0%;"
+           "background:linear-gradient(red 0%,calc(0%) 0%),-webkit-radial-gradient(0% "
+           "0%,red,blue)}",
+           "a{margin:0 1%;padding-left:0;width:0%;top:0%;"
+           "background:linear-gradient(red 0,calc(0%) 0),-webkit-radial-gradient(0 0,red,blue)}"},
+      });
+}
+
+TEST(Level1, KeepsColoursThatAreNotExactlyHex) {
+  expect_minified(1, {
+                         {"a{a:rgb(10.5,1,1);b:rgba(0,0,0,.5);c:hsl(221,14%,96%);d:rgb(100%,0,0);"
+                          "e:rgb(1 2 3);f:rgba(255,0,0,0);g:rgb(300,0,0);h:rgb(1,2)}",
+                          "a{a:rgb(10.5,1,1);b:rgba(0,0,0,.5);c:hsl(221,14%,96%);d:rgb(100%,0,0);"
+                          "e:rgb(1 2 3);f:rgba(255,0,0,0);g:rgb(300,0,0);h:rgb(1,2)}"},
+                         {"a{color:var(--c,rgb(255,0,0));width:calc(1px + rgb(0,0,0))}",
+                          "a{color:var(--c,rgb(255,0,0));width:calc(1px + rgb(0,0,0))}"},
+                         // a colour written where a function call follows stays apart from it
+                         {"a{b:#f00(x);c:rgb(255,0,0)(x)}", "a{b:red/**/(x);c:red/**/(x)}"},
+                     });
+}
+
+TEST(Level1, ShortensSelectorsWithoutChangingWhatTheyMatch) {
+  expect_minified(
+      1,
+      {
+          {"*,*:before,a *.b,a>*#c,*[d],:not(*.e){x:y}", "*,:before,a .b,a>#c,[d],:not(.e){x:y}"},
+          {"*|*.a,ns|*:b,*html,* html,a*.b,*+html{x:y}",
+           "*|*.a,ns|*:b,*html,* html,a*.b,*+html{x:y}"},
+          {".a + .b,.c ~ .d,a + #x{x:y}", ".a+.b,.c~.d,a+#x{x:y}"},
+          {"a,b,a,.c,b{x:y}", "a,b,.c{x:y}"},
+          {"*.a,.a{x:y}", ".a{x:y}"},
+          {"a:nth-child(even),b:NTH-OF-TYPE(2n+1),c:nth-child(2n + 1),d:nth-child(even of .x){x:y}",
+           "a:nth-child(2n),b:NTH-OF-TYPE(odd),c:nth-child(2n + 1),d:nth-child(even of .x){x:y}"},
+      });
+}
+
 TEST(Level1, DropsEmptyRulesButNotEmptyAtRulesThatMatter) {
   expect_minified(
       1, {
