@@ -13,7 +13,8 @@ common::Result<std::string> minify(std::string_view sheet, int level) {
     return common::Error{fmt::format("unknown CSS minification level {} (0 to 3)", level)};
   }
   std::string out;
-  out.reserve(sheet.size() - sheet.size() / 8);
+  // Output is rarely longer than the input; growing a buffer this size means copying it all.
+  out.reserve(sheet.size() + sheet.size() / 64 + 64);
   stream_printer printer(out, level >= 1);
   if (level <= 1) {
     // Printed while parsed: nothing but the output grows with the sheet.
@@ -27,7 +28,6 @@ common::Result<std::string> minify(std::string_view sheet, int level) {
     tree.replay(printer);
   }
   printer.finish();
-  out.shrink_to_fit();
   return out;
 }
 

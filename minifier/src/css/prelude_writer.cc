@@ -1,6 +1,7 @@
 #include "css/prelude_writer.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "css/char_class.h"
@@ -96,8 +97,10 @@ bool is_broken_prelude(std::span<const token> tokens) {
 
 // Leaves out selectors that repeat an earlier one of the same list, in the text from `start`.
 void drop_repeated_selectors(std::string& out, std::size_t start) {
-  std::vector<std::string_view> parts;
   const std::string_view text = std::string_view(out).substr(start);
+  if (text.find(',') == std::string_view::npos) return;
+  thread_local std::vector<std::string_view> parts;
+  parts.clear();
   int depth = 0;
   std::size_t begin = 0;
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -117,19 +120,27 @@ void drop_repeated_selectors(std::string& out, std::size_t start) {
       begin = k + 1;
     }
   }
-  if (parts.empty()) return;
-  parts.push_back(text.substr(begin));
-  std::string kept;
-  bool repeated = false;
+  parts.push_back(text.substr(std::min(begin, text.size())));
+  // Long lists are checked through a hash set, short ones pairwise.
+  std::unordered_set<std::string_view> seen;
+  std::vector<bool> repeat(parts.size());
+  bool any = false;
   for (std::size_t p = 0; p < parts.size(); ++p) {
-    if (std::find(parts.begin(), parts.begin() + p, parts[p]) != parts.begin() + p) {
-      repeated = true;
-      continue;
+    if (parts.size() > 16) {
+      repeat[p] = !seen.insert(parts[p]).second;
+    } else {
+      repeat[p] = std::find(parts.begin(), parts.begin() + p, parts[p]) != parts.begin() + p;
     }
+    any = any || repeat[p];
+  }
+  if (!any) return;
+  std::string kept;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (repeat[p]) continue;
     if (!kept.empty()) kept += ',';
     kept += parts[p];
   }
-  if (repeated) out.replace(start, std::string::npos, kept);
+  out.replace(start, std::string::npos, kept);
 }
 
 void write_selector_tokens(std::string_view source, std::span<const token> tokens, bool shorten,
