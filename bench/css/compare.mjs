@@ -62,5 +62,6 @@ for (const t of tools) {
     `${pad((input / total(t, 'seconds') / 1e6).toFixed(1), 8)}`);
 }
 const ours = results['korrin 1'];
-const larger = ours.filter((r, i) => r.out >= results['clean-css 1'][i].out).map((r) => basename(r.file));
+const larger = ours.filter((r, i) => r.out >= results['clean-css 1'][i].out)
+  .map((r) => r.file.split('node_modules/')[1] ?? basename(r.file));
 console.log(`\nsheets where ours is not smaller than clean-css level 1: ${larger.length ? larger.join(', ') : 'none'}`);
