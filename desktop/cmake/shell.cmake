@@ -12,6 +12,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${korrin_bridge_j
 
 add_library(korrin_shell_logic STATIC
   src/shell/bridge_script.cc
+  src/shell/content_policy.cc
   src/shell/embedded_table.cc
   src/shell/event_delivery.cc
   src/shell/link_pattern.cc
@@ -26,6 +27,7 @@ target_link_libraries(korrin_shell_logic PUBLIC common fmt::fmt nlohmann_json::n
 if(KORRIN_BUILD_TESTS)
   add_executable(korrin_shell_tests
     tests/shell/bridge_script_test.cc
+    tests/shell/content_policy_test.cc
     tests/shell/embedded_table_test.cc
     tests/shell/link_pattern_test.cc
     tests/shell/mime_type_test.cc
@@ -55,8 +57,17 @@ if(KORRIN_BUILD_SHELL)
   option(KORRIN_DEV_SERVER "Load the pages from the Vite development server on port 1420" OFF)
 
   # The embedded page table: the interface's build output, compressed by our own tool.
+  pkg_check_modules(glib REQUIRED IMPORTED_TARGET glib-2.0)
+  add_library(korrin_embed_logic STATIC tools/embed/inline_blocks.cc)
+  target_include_directories(korrin_embed_logic PUBLIC tools/embed)
+  target_link_libraries(korrin_embed_logic PUBLIC PkgConfig::glib)
   add_executable(korrin_embed tools/embed/embed_main.cc)
-  target_link_libraries(korrin_embed PRIVATE PkgConfig::brotli)
+  target_link_libraries(korrin_embed PRIVATE korrin_embed_logic PkgConfig::brotli)
+  if(KORRIN_BUILD_TESTS)
+    add_executable(korrin_embed_tests tests/embed/inline_blocks_test.cc)
+    target_link_libraries(korrin_embed_tests PRIVATE korrin_embed_logic GTest::gtest_main)
+    gtest_discover_tests(korrin_embed_tests DISCOVERY_TIMEOUT 60)
+  endif()
 
   # Saves the virtual display as a picture, for the end-to-end suite and scripts/run.sh.
   add_executable(korrin_screenshot tools/screenshot/screenshot_main.cc)

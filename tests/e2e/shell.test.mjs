@@ -107,6 +107,18 @@ test('pages cannot leave the program or open windows of their own', async () => 
   assert.deepEqual((await app.shell((K) => K.window.getAll().map((w) => w.label))), ['main']);
   // The content security policy admits no code made from text.
   assert.equal(await app.page(() => { try { eval('1'); return 'ran'; } catch (e) { return e.name; } }), 'EvalError');
+  // Inline code runs only when the build listed its hash (the splash page's): none added later.
+  assert.deepEqual(await app.page(() => {
+    const script = document.createElement('script');
+    script.textContent = 'window.e2eInline = true;';
+    const style = document.createElement('style');
+    style.textContent = 'body { --e2e-inline: 1; }';
+    document.head.append(script, style);
+    const found = [window.e2eInline === true, getComputedStyle(document.body).getPropertyValue('--e2e-inline') !== ''];
+    script.remove();
+    style.remove();
+    return found;
+  }), [false, false]);
 });
 
 test('events reach the listeners of their window in the order they were sent', async () => {
@@ -135,4 +147,6 @@ test('the splash page shows the version', async () => {
   await app.driver.navigate(`${origin}/splash.html`);
   const version = await app.until(() => app.page(() => document.getElementById('version')?.textContent), { what: 'the version line' });
   assert.equal(version, 'v0.1.12');
+  // Its inline style block is admitted too.
+  assert.equal(await app.page(() => getComputedStyle(document.body).backgroundColor), 'rgb(15, 23, 42)');
 });

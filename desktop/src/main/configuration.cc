@@ -34,6 +34,7 @@ shell::app_config configuration() {
       .icon_rgba = std::span<const unsigned char>(kDefaultIconRgba),
       .icon_size = 32,
       .pages = shell::compiled_pages(),
+      .page_hashes = shell::compiled_inline_hashes(),
   };
 #ifdef KORRIN_DEV_SERVER_URL
   config.dev_server_url = KORRIN_DEV_SERVER_URL;

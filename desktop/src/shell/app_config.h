@@ -8,6 +8,7 @@
 
 #include "result.h"
 #include "shell/call.h"
+#include "shell/content_policy.h"
 #include "shell/embedded_table.h"
 #include "shell/window.h"
 
@@ -24,6 +25,8 @@ struct app_config {
   std::span<const unsigned char> icon_rgba;
   int icon_size = 32;
   embedded_table pages{{}};
+  // The inline scripts and styles of `pages` that the content security policy admits.
+  inline_hashes page_hashes;
   // Loads the pages from this address (a development server) instead of the table.
   std::optional<std::string> dev_server_url;
   // Lets WebKitWebDriver drive the program when it started it.

@@ -21,14 +21,8 @@ using json = nlohmann::ordered_json;
 constexpr const char* kScheme = "korrin";
 constexpr const char* kOrigin = "korrin://app";
 
-// The pages' own files and nothing else. Inline scripts and styles are the splash page's.
-constexpr const char* kContentSecurityPolicy =
-    "default-src 'self'; script-src 'self' 'unsafe-inline'; style-src 'self' 'unsafe-inline'; "
-    "img-src 'self' data:; font-src 'self' data:; connect-src 'self'; object-src 'none'; "
-    "frame-src 'none'; base-uri 'self'; form-action 'none'";
-
 void respond(WebKitURISchemeRequest* request, int status, std::string_view type,
-             const std::string& body) {
+             const std::string& body, const std::string& policy) {
   GBytes* bytes = g_bytes_new(body.data(), body.size());
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   WebKitURISchemeResponse* response =
@@ -36,7 +30,7 @@ void respond(WebKitURISchemeRequest* request, int status, std::string_view type,
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, std::string(type).c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Security-Policy", kContentSecurityPolicy);
+  soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
@@ -59,7 +53,8 @@ common::Result<std::string> page_of(const json& options) {
 gtk_app::gtk_app(const app_config& config, call_handler on_call)
     : config_(config),
       on_call_(std::move(on_call)),
-      origin_(config.dev_server_url.value_or(kOrigin)) {
+      origin_(config.dev_server_url.value_or(kOrigin)),
+      content_policy_(content_security_policy(config.page_hashes)) {
   while (origin_.ends_with("/")) origin_.pop_back();
 }
 
@@ -204,15 +199,15 @@ void gtk_app::serve(WebKitURISchemeRequest* request, gpointer self) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   const embedded_file* file = app->config_.pages.find(path ? path : "");
   if (!file) {
-    respond(request, 404, "text/plain", "Not Found");
+    respond(request, 404, "text/plain", "Not Found", app->content_policy_);
     return;
   }
   auto bytes = decompress(*file);
   if (!bytes) {
-    respond(request, 500, "text/plain", bytes.error());
+    respond(request, 500, "text/plain", bytes.error(), app->content_policy_);
     return;
   }
-  respond(request, 200, mime_type_for(file->key), *bytes);
+  respond(request, 200, mime_type_for(file->key), *bytes, app->content_policy_);
 }
 
 void gtk_app::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,

@@ -100,6 +100,8 @@ class gtk_app final : public App {
   const app_config& config_;
   call_handler on_call_;
   std::string origin_;
+  // Sent with every embedded file.
+  const std::string content_policy_;
   WebKitWebContext* context_ = nullptr;
   bool automation_ = false;
   bool started_ = false;
