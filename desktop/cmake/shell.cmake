@@ -55,6 +55,13 @@ if(KORRIN_BUILD_SHELL)
   endif()
   option(KORRIN_WEBDRIVER "Let WebKitWebDriver automate the program" ${korrin_webdriver_default})
   option(KORRIN_DEV_SERVER "Load the pages from the Vite development server on port 1420" OFF)
+  option(KORRIN_STARTUP_PROBE "Report start-up marks on standard error, for bench/startup"
+         ${KORRIN_BUILD_BENCH})
+  if(KORRIN_STARTUP_PROBE)
+    set(korrin_startup_probe src/shell/startup_probe_posix.cc)
+  else()
+    set(korrin_startup_probe src/shell/startup_probe_off.cc)
+  endif()
 
   # The embedded page table: the interface's build output, compressed by our own tool.
   pkg_check_modules(glib REQUIRED IMPORTED_TARGET glib-2.0)
@@ -104,6 +111,7 @@ if(KORRIN_BUILD_SHELL)
     src/shell/main_thread_posix.cc
     src/shell/page_reply_posix.cc
     src/shell/run_posix.cc
+    ${korrin_startup_probe}
     ${korrin_generated}/default_icon.cc
     ${korrin_pages_cc}
   )

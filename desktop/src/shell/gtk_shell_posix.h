@@ -61,6 +61,7 @@ class gtk_window final : public Window, public std::enable_shared_from_this<gtk_
   GtkWidget* widget_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
+  WebKitUserScript* bridge_ = nullptr;
   bool ready_ = false;
   std::vector<std::string> waiting_scripts_;
 };

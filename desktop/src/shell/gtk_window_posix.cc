@@ -4,6 +4,7 @@
 #include "shell/gtk_shell_posix.h"
 #include "shell/main_thread.h"
 #include "shell/shell_operations.h"
+#include "shell/startup_probe.h"
 
 namespace korrin::shell {
 
@@ -80,6 +81,7 @@ void gtk_window::open(WebKitWebContext* context, bool for_automation) {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(refuse_foreign_navigation), &app_);
   g_signal_connect(view_, "create", G_CALLBACK(refuse_new_view), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  attach_startup_probe(content_, view_, options_.label);
 
   GtkWindow* window = native();
   if (options_.transparent) {
@@ -123,6 +125,7 @@ void gtk_window::on_destroy(GtkWidget*, gpointer self_ptr) {
   g_signal_handlers_disconnect_by_data(self->content_, self);
   webkit_user_content_manager_unregister_script_message_handler(self->content_, "korrin");
   g_clear_object(&self->content_);
+  g_clear_pointer(&self->bridge_, webkit_user_script_unref);
   self->widget_ = nullptr;
   self->view_ = nullptr;
   self->waiting_scripts_.clear();
@@ -170,13 +173,15 @@ void gtk_window::evaluate(const std::string& script) {
 
 void gtk_window::replace_bridge(const std::vector<std::string>& labels) {
   if (!content_) return;
-  webkit_user_content_manager_remove_all_scripts(content_);
+  // Only the bridge is replaced; other scripts of the content manager stay.
+  if (bridge_) {
+    webkit_user_content_manager_remove_script(content_, bridge_);
+    webkit_user_script_unref(bridge_);
+  }
   auto source = bridge_script(options_.label, labels);
-  WebKitUserScript* script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
+  bridge_ = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, bridge_);
 }
 
 void gtk_window::center() {

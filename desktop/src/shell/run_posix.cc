@@ -4,6 +4,7 @@
 #include "shell/app_config.h"
 #include "shell/gtk_shell_posix.h"
 #include "shell/main_thread.h"
+#include "shell/startup_probe.h"
 
 namespace korrin::shell {
 
@@ -12,6 +13,7 @@ common::Status run_app(const app_config& config, call_handler on_call) {
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   if (!gtk_init_check(nullptr, nullptr)) return common::Error{"could not open the display"};
   become_main_thread();
+  probe_mark("gtk-ready");
   g_set_prgname("korrin");
   g_set_application_name(config.product_name.c_str());
 
@@ -27,6 +29,7 @@ common::Status run_app(const app_config& config, call_handler on_call) {
   // Never freed: worker and server threads may hold its windows until the process ends.
   auto* app = new gtk_app(config, std::move(on_call));
   if (auto started = app->start(); !started) return started;
+  probe_mark("windows-created");
   gtk_main();
   return common::Ok{};
 }
