@@ -18,23 +18,6 @@ Result<output_file> output_file::open(const std::string& path, open_mode mode) {
   return output_file(fd);
 }
 
-output_file::output_file(output_file&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-output_file& output_file::operator=(output_file&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-output_file::~output_file() {
-  close();
-}
-
 void output_file::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

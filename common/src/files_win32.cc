@@ -28,23 +28,6 @@ Result<output_file> output_file::open(const std::string& path, open_mode mode) {
   return output_file(win32::handle_to_int(file));
 }
 
-output_file::output_file(output_file&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-output_file& output_file::operator=(output_file&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-output_file::~output_file() {
-  close();
-}
-
 void output_file::close() {
   if (win32::is_handle(fd_)) ::CloseHandle(win32::int_to_handle(fd_));
   fd_ = -1;
