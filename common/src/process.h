@@ -44,8 +44,8 @@ class PipeReader {
   int fd_ = -1;
 };
 
-// A started child process. Keeps a handle to the child itself (a pidfd on Linux, a process handle on
-// Windows) so that waiting and killing never reach another process that reuses the id.
+// A started child process. Keeps a handle to the child itself (a pidfd on Linux, a process handle
+// on Windows) so that waiting and killing never reach another process that reuses the id.
 class Process {
  public:
   Process(Process&& other) noexcept;
@@ -72,6 +72,9 @@ class Process {
 
  private:
   Process() = default;
+  // Closes the kept handle to the child, if any.
+  void close_handle();
+
   int pid_ = -1;
   int handle_ = -1;  // pidfd
   std::optional<int> exit_status_;

@@ -37,8 +37,9 @@ int exit_status_of(int wait_status) {
 }
 
 bool is_executable_file(const std::string& path) {
-  struct stat info{};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
 }
 
 // Spawn file actions that free themselves.
@@ -49,19 +50,6 @@ struct FileActions {
 };
 
 }  // namespace
-
-PipeReader::PipeReader(PipeReader&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-
-PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-PipeReader::~PipeReader() { close(); }
 
 void PipeReader::close() {
   if (fd_ >= 0) ::close(fd_);
@@ -76,32 +64,9 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
   }
 }
 
-Process::Process(Process&& other) noexcept
-    : pid_(other.pid_),
-      handle_(other.handle_),
-      exit_status_(other.exit_status_),
-      stdout_(std::move(other.stdout_)),
-      stderr_(std::move(other.stderr_)) {
-  other.pid_ = -1;
-  other.handle_ = -1;
-}
-
-Process& Process::operator=(Process&& other) noexcept {
-  if (this != &other) {
-    if (handle_ >= 0) ::close(handle_);
-    pid_ = other.pid_;
-    handle_ = other.handle_;
-    exit_status_ = other.exit_status_;
-    stdout_ = std::move(other.stdout_);
-    stderr_ = std::move(other.stderr_);
-    other.pid_ = -1;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-Process::~Process() {
+void Process::close_handle() {
   if (handle_ >= 0) ::close(handle_);
+  handle_ = -1;
 }
 
 Result<Process> Process::start(const LaunchOptions& options) {

@@ -85,23 +85,6 @@ bool names_command_interpreter(const std::string& program) {
 
 }  // namespace
 
-PipeReader::PipeReader(PipeReader&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
-  if (this != &other) {
-    close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-PipeReader::~PipeReader() {
-  close();
-}
-
 void PipeReader::close() {
   if (is_handle(fd_)) ::CloseHandle(int_to_handle(fd_));
   fd_ = -1;
@@ -116,32 +99,9 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
   return last_error();
 }
 
-Process::Process(Process&& other) noexcept
-    : pid_(other.pid_),
-      handle_(other.handle_),
-      exit_status_(other.exit_status_),
-      stdout_(std::move(other.stdout_)),
-      stderr_(std::move(other.stderr_)) {
-  other.pid_ = -1;
-  other.handle_ = -1;
-}
-
-Process& Process::operator=(Process&& other) noexcept {
-  if (this != &other) {
-    if (is_handle(handle_)) ::CloseHandle(int_to_handle(handle_));
-    pid_ = other.pid_;
-    handle_ = other.handle_;
-    exit_status_ = other.exit_status_;
-    stdout_ = std::move(other.stdout_);
-    stderr_ = std::move(other.stderr_);
-    other.pid_ = -1;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
-Process::~Process() {
+void Process::close_handle() {
   if (is_handle(handle_)) ::CloseHandle(int_to_handle(handle_));
+  handle_ = -1;
 }
 
 Result<Process> Process::start(const LaunchOptions& options) {

@@ -1,0 +1,52 @@
+#include "process.h"
+
+#include <utility>
+
+namespace common {
+
+PipeReader::PipeReader(PipeReader&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
+  if (this != &other) {
+    close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+PipeReader::~PipeReader() {
+  close();
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(other.pid_),
+      handle_(other.handle_),
+      exit_status_(other.exit_status_),
+      stdout_(std::move(other.stdout_)),
+      stderr_(std::move(other.stderr_)) {
+  other.pid_ = -1;
+  other.handle_ = -1;
+}
+
+Process& Process::operator=(Process&& other) noexcept {
+  if (this != &other) {
+    close_handle();
+    pid_ = other.pid_;
+    handle_ = other.handle_;
+    exit_status_ = other.exit_status_;
+    stdout_ = std::move(other.stdout_);
+    stderr_ = std::move(other.stderr_);
+    other.pid_ = -1;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+Process::~Process() {
+  close_handle();
+}
+
+}  // namespace common
