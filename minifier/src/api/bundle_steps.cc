@@ -14,6 +14,11 @@ common::Result<std::string> read_entry(const std::string& entry) {
   return common::read_file(*path);
 }
 
+common::Result<common::output_file> open_anew(const std::string& path) {
+  if (auto removed = common::remove_file_if_exists(path); !removed) return removed.failure();
+  return common::output_file::open(path, common::open_mode::append);
+}
+
 common::Status copy_entries(const std::vector<std::string>& entries,
                             std::initializer_list<common::output_file*> targets) {
   for (const auto& entry : entries) {

@@ -19,6 +19,9 @@ void print_progress(std::ostream& progress, std::string_view name, std::string_v
 // Expands the entry and reads the file it names, bytes unchanged.
 common::Result<std::string> read_entry(const std::string& entry);
 
+// Removes the file, then opens a new one in its place for appending.
+common::Result<common::output_file> open_anew(const std::string& path);
+
 // Reads each entry in order and writes its bytes to each of `targets` in turn.
 common::Status copy_entries(const std::vector<std::string>& entries,
                             std::initializer_list<common::output_file*> targets);

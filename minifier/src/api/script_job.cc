@@ -4,7 +4,6 @@
 #include "api/importer_text.h"
 #include "command_interpreter.h"
 #include "files.h"
-#include "known_folders.h"
 
 namespace api {
 namespace {
@@ -19,27 +18,11 @@ common::Status minify_in_place(const std::string& staging) {
 
 }  // namespace
 
-common::Result<ScriptJob> ScriptJob::create(std::string name, std::string_view output,
-                                            std::string_view debug_output) {
-  auto expanded_output = expand_output_path(output);
-  if (!expanded_output) return expanded_output.failure();
-  auto expanded_debug = expand_output_path(debug_output);
-  if (!expanded_debug) return expanded_debug.failure();
-  ScriptJob job;
-  job.output = std::move(*expanded_output);
-  job.debug_output = std::move(*expanded_debug);
-  job.name = std::move(name);
-  job.staging_dir = common::temp_dir();
-  return job;
-}
-
 common::Status ScriptJob::run(std::ostream& progress) const {
   print_progress(progress, name, "start");
 
-  const staged_pair staged{common::join_path(staging_dir, "out-debug.js"),
-                           common::join_path(staging_dir, "out.js")};
-  if (auto removed = common::remove_file_if_exists(staged.debug_staging); !removed) return removed;
-  auto debug = common::output_file::open(staged.debug_staging, common::open_mode::append);
+  const staged_pair staged = staged_files("js");
+  auto debug = open_anew(staged.debug_staging);
   if (!debug) return debug.failure();
   auto minified = common::output_file::open(staged.staging, common::open_mode::truncate);
   if (!minified) return minified.failure();
@@ -64,10 +47,7 @@ common::Status ScriptJob::run(std::ostream& progress) const {
     print_progress(progress, name, "Appeding done");
   }
 
-  if (auto moved = move_into_place(staged, debug_output, output); !moved) return moved;
-  print_progress(progress, name, "done");
-  progress << '\n' << std::flush;
-  return common::Ok{};
+  return finish(staged, progress);
 }
 
 }  // namespace api

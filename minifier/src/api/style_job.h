@@ -3,27 +3,20 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "api/bundle_job.h"
 #include "result.h"
 
 namespace api {
 
-// Builds a pair of style-sheet bundles: the debug one is the plain concatenation, the other the
-// level-1 CSS minification of the sheets joined by line feeds. Staged and moved into place last.
-struct StyleJob {
-  std::string output;               // the minified bundle, expanded
-  std::string debug_output;         // the debug bundle, expanded
-  std::vector<std::string> files;   // concatenated in order; each expanded when read
-  std::vector<std::string> extras;  // appended unminified to both bundles
-  std::string name;                 // in front of every progress line
-  bool append_extras = false;
-  std::string staging_dir;  // where out.css and out-debug.css are staged
-
-  // Expands both output paths; fails with "Could not expand path for file: <text>". Stages in the
-  // user's temporary folder until told otherwise.
+// Builds a pair of style-sheet bundles: the minified one is the level-1 CSS minification of the
+// sheets joined by line feeds.
+struct StyleJob : BundleJob {
+  // Expands both output paths, as create_job does.
   static common::Result<StyleJob> create(std::string name, std::string_view output,
-                                         std::string_view debug_output);
+                                         std::string_view debug_output) {
+    return create_job<StyleJob>(std::move(name), output, debug_output);
+  }
 
   // Prints progress lines to `progress` while it runs.
   common::Status run(std::ostream& progress) const;
