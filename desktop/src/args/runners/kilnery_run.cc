@@ -24,25 +24,18 @@ std::vector<std::string> build_arguments(const SablBuilderArgs& args) {
 
 void run_package(shell::Window& window, const PackageBuilderArgs& args, const RunOptions& options) {
   const relay::ToolEvents events("kilnery");
-  auto child = start_tool(window.app(), "kilnery", package_arguments(args));
-  if (!child) {
-    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
-    return;
-  }
-  const relay::ChunkRules rules{.cursor_up = "[2A"};
-  relay::relay_child_output(*child, window, relay::StreamRelay::chunks(events.status, rules),
-                            relay::StreamRelay::chunks(events.status, rules), options.pause);
+  auto child = start_or_report(window, events.error, "kilnery", package_arguments(args));
+  if (!child) return;
+  relay_both_as_status(*child, window, events.status, options);
   (void)child->wait();
   relay::send_status(window, events.done, {false, false, "Done"});
 }
 
 bool run_build(shell::Window& window, const SablBuilderArgs& args, const RunOptions& options) {
   const relay::ToolEvents events("kilnery");
-  auto child = start_tool(window.app(), "kilnery", build_arguments(args), common::Stdio::inherit);
-  if (!child) {
-    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
-    return false;
-  }
+  auto child = start_or_report(window, events.error, "kilnery", build_arguments(args),
+                               common::Stdio::inherit);
+  if (!child) return false;
   relay::relay_child_output(
       *child, window,
       relay::StreamRelay::chunks(events.status, {.cursor_up = "[2A", .report_read_errors = true}),

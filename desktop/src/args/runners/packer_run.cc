@@ -23,11 +23,8 @@ std::vector<std::string> packer_arguments(const PackerArgs& args) {
 
 void run_packer(shell::Window& window, const PackerArgs& args, const RunOptions& options) {
   const relay::ToolEvents events("theme");
-  auto child = start_tool(window.app(), "skinrunner", packer_arguments(args));
-  if (!child) {
-    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
-    return;
-  }
+  auto child = start_or_report(window, events.error, "skinrunner", packer_arguments(args));
+  if (!child) return;
   relay::relay_child_output(
       *child, window,
       relay::StreamRelay::chunks(events.status, {.cursor_up = "[1A", .first_line = true}),

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "args/relay/child_relay.h"
 #include "args/runners/tool_path.h"
 
 namespace korrin::runners {
@@ -19,6 +20,24 @@ common::Result<common::Process> start_tool(shell::App& app, std::string_view nam
 
 std::string start_failure_message(std::string_view failure) {
   return fmt::format("Error: {}\n", failure);
+}
+
+std::optional<common::Process> start_or_report(shell::Window& window, std::string_view error_event,
+                                               std::string_view name, std::vector<std::string> args,
+                                               common::Stdio stderr_mode) {
+  auto child = start_tool(window.app(), name, std::move(args), stderr_mode);
+  if (!child) {
+    relay::send_status(window, error_event, {false, false, start_failure_message(child.error())});
+    return std::nullopt;
+  }
+  return std::move(child).value();
+}
+
+void relay_both_as_status(common::Process& child, shell::Window& window,
+                          const std::string& status_event, const RunOptions& options) {
+  const relay::ChunkRules rules{.cursor_up = "[2A"};
+  relay::relay_child_output(child, window, relay::StreamRelay::chunks(status_event, rules),
+                            relay::StreamRelay::chunks(status_event, rules), options.pause);
 }
 
 }  // namespace korrin::runners

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,16 @@ common::Result<common::Process> start_tool(shell::App& app, std::string_view nam
 
 // The message of the event that reports a tool that could not be started.
 std::string start_failure_message(std::string_view failure);
+
+// Starts the tool as start_tool does; one that cannot be started is told as `error_event` and
+// nothing is returned.
+std::optional<common::Process> start_or_report(shell::Window& window, std::string_view error_event,
+                                               std::string_view name, std::vector<std::string> args,
+                                               common::Stdio stderr_mode = common::Stdio::pipe);
+
+// Relays both output streams as `status_event` chunks, standard error after standard output;
+// returns once both have ended.
+void relay_both_as_status(common::Process& child, shell::Window& window,
+                          const std::string& status_event, const RunOptions& options);
 
 }  // namespace korrin::runners

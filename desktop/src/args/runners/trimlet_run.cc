@@ -18,14 +18,9 @@ std::vector<std::string> trimlet_arguments(const TrimletArgs& args) {
 
 void run_trimlet(shell::Window& window, const TrimletArgs& args, const RunOptions& options) {
   const relay::ToolEvents events("trimlet");
-  auto child = start_tool(window.app(), "trimlet", trimlet_arguments(args));
-  if (!child) {
-    relay::send_status(window, events.error, {false, false, start_failure_message(child.error())});
-    return;
-  }
-  const relay::ChunkRules rules{.cursor_up = "[2A"};
-  relay::relay_child_output(*child, window, relay::StreamRelay::chunks(events.status, rules),
-                            relay::StreamRelay::chunks(events.status, rules), options.pause);
+  auto child = start_or_report(window, events.error, "trimlet", trimlet_arguments(args));
+  if (!child) return;
+  relay_both_as_status(*child, window, events.status, options);
   (void)child->try_wait();
   relay::send_status(window, events.done, {false, false, "Done"});
   // The minifier closes its output only as it exits; reaping it here leaves no zombie behind.
