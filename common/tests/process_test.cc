@@ -8,19 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "process.h"
+#include "support/read_all.h"
 
 namespace {
 
-std::string read_all(common::PipeReader& pipe) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    auto n = pipe.read(buffer, sizeof buffer);
-    if (!n || *n == 0) break;
-    text.append(buffer, *n);
-  }
-  return text;
-}
+using test_support::read_all;
 
 common::Process start(common::LaunchOptions options) {
   auto child = common::Process::start(options);

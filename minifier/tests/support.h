@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "process.h"
+#include "support/read_all.h"
 
 namespace test_support {
 
@@ -13,17 +14,6 @@ struct run_result {
   std::string out;
   std::string err;
 };
-
-inline std::string read_all(common::PipeReader& pipe) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    auto n = pipe.read(buffer, sizeof buffer);
-    if (!n || *n == 0) break;
-    text.append(buffer, *n);
-  }
-  return text;
-}
 
 // Runs a program to its end with both output streams captured.
 inline run_result run(const std::string& program, std::vector<std::string> args) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/read_all.h"
 #include "process.h"
 #include "windows_text_win32.h"
 
@@ -49,16 +50,7 @@ inline std::string read_file(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-inline std::string read_all(common::PipeReader& pipe) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    auto n = pipe.read(buffer, sizeof buffer);
-    if (!n || *n == 0) break;
-    text.append(buffer, *n);
-  }
-  return text;
-}
+using test_support::read_all;
 
 // The arguments as the stand-in tool prints them.
 inline std::string printed(const std::vector<std::string>& args) {
