@@ -7,27 +7,13 @@
 
 #include "api/bodies.h"
 #include "files.h"
+#include "support/fake_window.h"
 #include "temp_folder.h"
 
 namespace korrin::api {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ResourceApp : public shell::App {
- public:
-  common::Result<std::string> resource_dir() override {
-    if (resource_dir_.empty()) return common::Error{"Could not find directory"};
-    return resource_dir_;
-  }
-  common::Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions&,
-                                                               std::function<void()>) override {
-    return common::Error{"no windows here"};
-  }
-  std::shared_ptr<shell::Window> window(std::string_view) override { return nullptr; }
-
-  std::string resource_dir_;
-};
 
 const std::string kSablonDefault = "[\n  \"$ORPATH/../sablon/a.js\",\n  \"b.js\"\n]\n";
 const std::string kOrielDefault = "[ \"o1.js\" , \"  o2.js \" ]";  // installed as it is
@@ -56,7 +42,7 @@ class ListFilesTest : public ::testing::Test {
   }
 
   testing::TempFolder temp_;
-  ResourceApp app_;
+  testing::FakeApp app_;
 };
 
 TEST_F(ListFilesTest, FirstStartInstallsEveryDefaultByteForByte) {
@@ -185,7 +171,7 @@ TEST_F(ListFilesTest, FailedSaveKeepsEarlierFilesAndLeavesNoStagedFile) {
 TEST(ShippedDefaults, ParseAsTheMinifiersBuiltInLists) {
   testing::TempFolder temp;
   ::setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
-  ResourceApp app;
+  testing::FakeApp app;
   app.resource_dir_ = KORRIN_SHIPPED_RESOURCES;
   auto lists = get_trimlet_lists(app);
   ASSERT_TRUE(lists.ok()) << lists.error();

@@ -9,7 +9,8 @@
 
 #include "api/bodies.h"
 #include "main/command_table.h"
-#include "main/fake_shell.h"
+#include "main/fake_reply.h"
+#include "support/fake_window.h"
 
 namespace korrin {
 namespace {
@@ -17,17 +18,6 @@ namespace {
 using testing::Answers;
 using testing::FakeReply;
 using testing::FakeWindow;
-using testing::ShellLog;
-
-class NoApp : public shell::App {
- public:
-  common::Result<std::string> resource_dir() override { return common::Error{"no folder"}; }
-  common::Result<std::shared_ptr<shell::Window>> create_window(const shell::WindowOptions&,
-                                                               std::function<void()>) override {
-    return common::Error{"no windows here"};
-  }
-  std::shared_ptr<shell::Window> window(std::string_view) override { return nullptr; }
-};
 
 class DispatchTest : public ::testing::Test {
  protected:
@@ -37,7 +27,7 @@ class DispatchTest : public ::testing::Test {
     call.command = std::move(command);
     call.payload_json = std::move(payload);
     call.window = window_;
-    call.app = &app_;
+    call.app = &window_->app_;
     call.reply = std::make_unique<FakeReply>(std::move(answers));
     return call;
   }
@@ -55,9 +45,7 @@ class DispatchTest : public ::testing::Test {
     return answers->last;
   }
 
-  NoApp app_;
-  std::shared_ptr<ShellLog> log_ = std::make_shared<ShellLog>();
-  std::shared_ptr<FakeWindow> window_ = std::make_shared<FakeWindow>("main", app_, log_);
+  std::shared_ptr<FakeWindow> window_ = std::make_shared<FakeWindow>();
 };
 
 TEST_F(DispatchTest, UnknownAndNearMissNamesAreRejectedAtOnce) {
@@ -142,8 +130,8 @@ TEST_F(DispatchTest, ParametersAreReadInOrderBeforeTheBody) {
     EXPECT_EQ(answer_of(c.command, c.payload, &resolved), nlohmann::ordered_json(c.want).dump());
     EXPECT_FALSE(resolved);
   }
-  EXPECT_TRUE(log_->snapshot().empty()) << "no body may have run";
-  EXPECT_EQ(window_->title(), "");
+  EXPECT_TRUE(window_->events().empty()) << "no body may have run";
+  EXPECT_TRUE(window_->titles().empty());
 }
 
 TEST_F(DispatchTest, PayloadIgnoredWhenNothingIsRead) {
