@@ -13,14 +13,13 @@
 #include "api/temp_folder.h"
 #include "args/server/server_texts.h"
 #include "files.h"
-#include "main/fake_shell.h"
+#include "support/fake_window.h"
 
 namespace korrin {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeWindow;
-using testing::ShellLog;
 
 TEST(ServerTexts, AddressesTitlesAndArguments) {
   struct Case {
@@ -62,7 +61,7 @@ TEST(ServerTexts, EveryWindowGetsALabelOfItsOwn) {
 // handler, and can refuse to make them.
 class ServerApp : public shell::App {
  public:
-  ServerApp() { windows_["main"] = std::make_shared<FakeWindow>("main", *this, log_); }
+  ServerApp() { windows_["main"] = std::make_shared<FakeWindow>("main", *this); }
 
   common::Result<std::string> resource_dir() override {
     if (resource_dir_.empty()) return common::Error{"Could not find directory"};
@@ -75,7 +74,7 @@ class ServerApp : public shell::App {
       refused_labels_.push_back(options.label);
       return common::Error{"no display"};
     }
-    auto window = std::make_shared<FakeWindow>(options.label, *this, log_);
+    auto window = std::make_shared<FakeWindow>(options.label, *this);
     windows_[options.label] = window;
     created_.push_back({options, std::move(on_destroyed)});
     return std::shared_ptr<shell::Window>(window);
@@ -94,16 +93,21 @@ class ServerApp : public shell::App {
     std::lock_guard lock(mutex_);
     return created_;
   }
-  FakeWindow& main() { return static_cast<FakeWindow&>(*windows_["main"]); }
+  FakeWindow& main() { return *windows_["main"]; }
+  std::vector<std::shared_ptr<FakeWindow>> windows() {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<FakeWindow>> all;
+    for (const auto& [label, window] : windows_) all.push_back(window);
+    return all;
+  }
 
-  std::shared_ptr<ShellLog> log_ = std::make_shared<ShellLog>();
   std::string resource_dir_;
   bool refuse_windows_ = false;
   std::vector<std::string> refused_labels_;
 
  private:
   std::mutex mutex_;
-  std::map<std::string, std::shared_ptr<shell::Window>> windows_;
+  std::map<std::string, std::shared_ptr<FakeWindow>> windows_;
   std::vector<Created> created_;
 };
 
@@ -153,11 +157,11 @@ class ServerRunTest : public ::testing::Test {
     }
     return app_.created();
   }
+  // The events sent through every window, each window's in their order.
   std::vector<Event> events() {
     std::vector<Event> out;
-    for (const auto& e : app_.log_->snapshot()) {
-      out.push_back({e.window, e.event,
-                     nlohmann::json::parse(e.payload_json).at("message").get<std::string>()});
+    for (const auto& window : app_.windows()) {
+      for (const auto& e : window->events()) out.push_back({window->label(), e.name, e.message});
     }
     return out;
   }
@@ -285,7 +289,7 @@ TEST_F(ServerRunTest, FailuresBeforeTheWindowReachTheServerView) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    app_.log_->events.clear();
+    app_.main().clear_events();
     app_.resource_dir_ = c.resource_dir;
     args_.path = c.path;
     start(args_);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/window.h"
@@ -44,7 +45,12 @@ class FakeApp : public shell::App {
 // A window that records the events and the title it is given.
 class FakeWindow : public shell::Window {
  public:
-  std::string label() const override { return "main"; }
+  // The main window of its own FakeApp.
+  FakeWindow() = default;
+  // A window of another application, under the given label.
+  FakeWindow(std::string label, shell::App& app) : label_(std::move(label)), other_app_(&app) {}
+
+  std::string label() const override { return label_; }
   void emit(std::string_view event, std::string payload_json) override {
     auto payload = nlohmann::json::parse(payload_json);
     std::lock_guard lock(mutex_);
@@ -56,11 +62,16 @@ class FakeWindow : public shell::Window {
     std::lock_guard lock(mutex_);
     titles_.push_back(std::move(title));
   }
-  shell::App& app() override { return app_; }
+  shell::App& app() override { return other_app_ != nullptr ? *other_app_ : app_; }
 
   std::vector<SentEvent> events() const {
     std::lock_guard lock(mutex_);
     return events_;
+  }
+  void clear_events() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+    payloads_.clear();
   }
   std::vector<std::string> payloads() const {
     std::lock_guard lock(mutex_);
@@ -74,6 +85,8 @@ class FakeWindow : public shell::Window {
   FakeApp app_;
 
  private:
+  std::string label_ = "main";
+  shell::App* other_app_ = nullptr;
   mutable std::mutex mutex_;
   std::vector<SentEvent> events_;
   std::vector<std::string> payloads_;
