@@ -20,7 +20,7 @@ target_sources(korrin_core PRIVATE
 target_link_libraries(korrin_core PUBLIC PkgConfig::libcurl PkgConfig::libarchive)
 
 if(KORRIN_BUILD_TESTS)
-  add_executable(korrin_creator_tests
+  korrin_test(korrin_creator_tests
     tests/creator/ftp_test.cc
     tests/creator/sdk_test.cc
     tests/creator/theme_run_test.cc
@@ -30,6 +30,4 @@ if(KORRIN_BUILD_TESTS)
     ${PROJECT_SOURCE_DIR}/common/tests/support)
   target_compile_definitions(korrin_creator_tests PRIVATE
     CREATOR_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/creator")
-  target_link_libraries(korrin_creator_tests PRIVATE korrin_core GTest::gtest_main)
-  gtest_discover_tests(korrin_creator_tests DISCOVERY_TIMEOUT 60)
 endif()

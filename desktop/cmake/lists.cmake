@@ -10,13 +10,10 @@ foreach(list_file sablon-list.json oriel-list.json oriel-boot.json)
 endforeach()
 
 if(KORRIN_BUILD_TESTS)
-  add_executable(korrin_lists_tests
+  korrin_test(korrin_lists_tests
     tests/api/list_files_test.cc
     tests/api/list_text_test.cc
   )
-  target_include_directories(korrin_lists_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_compile_definitions(korrin_lists_tests PRIVATE
     KORRIN_SHIPPED_RESOURCES="${CMAKE_CURRENT_SOURCE_DIR}")
-  target_link_libraries(korrin_lists_tests PRIVATE korrin_core GTest::gtest_main)
-  gtest_discover_tests(korrin_lists_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -12,11 +12,9 @@ target_sources(korrin_core PRIVATE
 target_link_libraries(korrin_core PUBLIC PkgConfig::utf8proc)
 
 if(KORRIN_BUILD_TESTS)
-  add_executable(korrin_records_tests
+  korrin_test(korrin_records_tests
     tests/args/argument_readers_test.cc
     tests/args/result_writers_test.cc
     tests/args/value_description_test.cc
   )
-  target_link_libraries(korrin_records_tests PRIVATE korrin_core GTest::gtest_main)
-  gtest_discover_tests(korrin_records_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -8,10 +8,6 @@ target_sources(korrin_core PRIVATE
 )
 
 if(KORRIN_BUILD_TESTS)
-  add_executable(korrin_relay_tests
-    tests/relay/pumps_test.cc
-  )
+  korrin_test(korrin_relay_tests tests/relay/pumps_test.cc)
   target_include_directories(korrin_relay_tests PRIVATE tests/support tests/relay)
-  target_link_libraries(korrin_relay_tests PRIVATE korrin_core GTest::gtest_main)
-  gtest_discover_tests(korrin_relay_tests DISCOVERY_TIMEOUT 60)
 endif()

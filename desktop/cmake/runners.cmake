@@ -14,7 +14,7 @@ if(KORRIN_BUILD_TESTS)
   add_executable(korrin_fake_tool tests/runners/fake_tool.cc)
   target_link_libraries(korrin_fake_tool PRIVATE nlohmann_json::nlohmann_json)
 
-  add_executable(korrin_runners_tests
+  korrin_test(korrin_runners_tests
     tests/runners/arguments_test.cc
     tests/runners/runs_test.cc
   )
@@ -22,6 +22,4 @@ if(KORRIN_BUILD_TESTS)
   target_compile_definitions(korrin_runners_tests PRIVATE
     FAKE_TOOL_PATH="$<TARGET_FILE:korrin_fake_tool>")
   add_dependencies(korrin_runners_tests korrin_fake_tool)
-  target_link_libraries(korrin_runners_tests PRIVATE korrin_core GTest::gtest_main)
-  gtest_discover_tests(korrin_runners_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -6,8 +6,6 @@ target_sources(korrin_core PRIVATE
 )
 
 if(KORRIN_BUILD_TESTS)
-  add_executable(korrin_scans_tests tests/scans/scans_test.cc)
+  korrin_test(korrin_scans_tests tests/scans/scans_test.cc)
   target_include_directories(korrin_scans_tests PRIVATE tests/support)
-  target_link_libraries(korrin_scans_tests PRIVATE korrin_core GTest::gtest_main)
-  gtest_discover_tests(korrin_scans_tests DISCOVERY_TIMEOUT 60)
 endif()
