@@ -63,6 +63,8 @@ gtk_app::~gtk_app() = default;
 common::Status gtk_app::start() {
   context_ = webkit_web_context_new_ephemeral();
   if (!context_) return common::Error{"could not create the web context"};
+  // The pages are the program's own and load from memory: no cache of any size pays off.
+  webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   webkit_web_context_register_uri_scheme(context_, kScheme, serve, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
@@ -135,9 +137,18 @@ common::Result<std::shared_ptr<gtk_window>> gtk_app::open_window(
   // WebDriver drives the first window of the configuration and may switch to any window opened
   // later; the splash page closes too soon to be of use.
   bool for_automation = automation_ && (started_ || options.label == config_.windows.front().label);
-  window->open(context_, for_automation);
+  WebKitWebView* peer = any_view();
+  window->open(context_, peer, for_automation);
   announce_windows();
   return window;
+}
+
+WebKitWebView* gtk_app::any_view() {
+  std::lock_guard lock(windows_mutex_);
+  for (const auto& [label, window] : windows_) {
+    if (window->view()) return window->view();
+  }
+  return nullptr;
 }
 
 void gtk_app::forget(const std::string& label) {

@@ -31,8 +31,9 @@ class gtk_window final : public Window, public std::enable_shared_from_this<gtk_
   void set_title(std::string title) override;
   App& app() override;
 
-  // Builds the widgets and starts loading the page.
-  void open(WebKitWebContext* context, bool for_automation);
+  // Builds the widgets and starts loading the page; the page shares the web process of
+  // `process_peer` when there is one.
+  void open(WebKitWebContext* context, WebKitWebView* process_peer, bool for_automation);
   bool alive() const { return widget_ != nullptr; }
   WebKitWebView* view() const { return view_; }
   GtkWindow* native() const { return GTK_WINDOW(widget_); }
@@ -93,6 +94,7 @@ class gtk_app final : public App {
                                                           std::function<void()> on_destroyed);
   void drain_events();
   void announce_windows();
+  WebKitWebView* any_view();
   static void serve(WebKitURISchemeRequest* request, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
   static void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session,

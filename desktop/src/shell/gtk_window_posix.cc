@@ -36,6 +36,19 @@ GtkWidget* refuse_new_view(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
 }
 
+// The pages play no media, draw no 3D, store nothing and never go back in history: what WebKit
+// would set up for these is left out.
+void leave_out_unused_features(WebKitSettings* settings) {
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  webkit_settings_set_enable_media(settings, FALSE);
+  webkit_settings_set_enable_mediasource(settings, FALSE);
+  webkit_settings_set_enable_encrypted_media(settings, FALSE);
+  webkit_settings_set_enable_webaudio(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_html5_database(settings, FALSE);
+  webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+}
+
 json size_json(int width, int height) {
   return {{"width", width}, {"height", height}};
 }
@@ -61,7 +74,7 @@ void gtk_window::set_title(std::string title) {
   });
 }
 
-void gtk_window::open(WebKitWebContext* context, bool for_automation) {
+void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bool for_automation) {
   widget_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   content_ = webkit_user_content_manager_new();
   // One content manager per view tells which window a message comes from.
@@ -71,10 +84,17 @@ void gtk_window::open(WebKitWebContext* context, bool for_automation) {
                    this);
   replace_bridge(app_.labels());
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                       "user-content-manager", content_,
-                                       "is-controlled-by-automation", for_automation, nullptr));
+  // All windows share one web process: each further process would cost tens of megabytes for
+  // pages that are small and trusted alike.
+  view_ = process_peer
+              ? WEBKIT_WEB_VIEW(g_object_new(
+                    WEBKIT_TYPE_WEB_VIEW, "related-view", process_peer, "user-content-manager",
+                    content_, "is-controlled-by-automation", for_automation, nullptr))
+              : WEBKIT_WEB_VIEW(g_object_new(
+                    WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_,
+                    "is-controlled-by-automation", for_automation, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  leave_out_unused_features(settings);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                               app_.config().allow_automation);
