@@ -35,8 +35,7 @@ export function CreatorView(props: CreatorViewProps) {
   const { loadProjectConfig } = props;
   useEffect(() => {
     if (listsEmpty) loadProjectConfig();
-    // Runs after the first render and after each change of the log only.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // Asks after the first render and after each change of the log, not on other renders.
   }, [run.logVersion]);
 
   const off = run.running;
