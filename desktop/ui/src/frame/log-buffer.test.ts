@@ -87,7 +87,17 @@ function reference(rule: TailRule, log: string, message: string, update: boolean
 
 describe.each<TailRule>(['lines', 'deploying'])('random events with the %s rule', (rule) => {
   test('keep the log and its element equal to the plain rules', () => {
-    const pieces = ['a', 'Deploying x', '\n', 'b\n', '\n\n', '', 'c\nd', 'Deploying y\n', 'e\nf\ng\n'];
+    const pieces = [
+      'a',
+      'Deploying x',
+      '\n',
+      'b\n',
+      '\n\n',
+      '',
+      'c\nd',
+      'Deploying y\n',
+      'e\nf\ng\n',
+    ];
     let seed = 7;
     const random = (n: number) => (seed = (seed * 1103515245 + 12345) % 2147483648) % n;
     const log = new LogBuffer(rule);
