@@ -20,6 +20,8 @@ export function Sidebar({ active, working, collapsed, onToggle }: SidebarProps) 
   useEffect(() => {
     if (collapsed) setFullyExpanded(false);
   }, [collapsed]);
+  // Dropped in the same render that collapses, so the chevron never shows on a narrowing sidebar.
+  const expanded = fullyExpanded && !collapsed;
 
   // Alt with an item's letter navigates from anywhere, even during a run.
   useEffect(() => {
@@ -58,7 +60,7 @@ export function Sidebar({ active, working, collapsed, onToggle }: SidebarProps) 
   return (
     <nav
       ref={navRef}
-      className={fullyExpanded ? 'sidebar fully-expanded' : 'sidebar'}
+      className={expanded ? 'sidebar fully-expanded' : 'sidebar'}
       onKeyDown={onArrow}
       onTransitionEnd={(event) => {
         if (event.target === navRef.current && event.propertyName === 'width' && !collapsed) {

@@ -1,6 +1,9 @@
-import { cleanup, act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { cleanup, act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { useLayoutEffect } from 'react';
+import { MemoryRouter } from 'react-router-dom';
 import { FakeShell } from '../test/fake-shell';
 import { renderApp } from '../test/render-app';
+import { Sidebar } from './Sidebar';
 
 let shell: FakeShell;
 beforeEach(() => {
@@ -127,4 +130,25 @@ test('while working, clicks and Enter on items are refused but Alt keys navigate
   shell.emit('kilnery-done', { update: false, error: false, message: 'Done' });
   expect(item('Exporter')).not.toHaveClass('disabled');
   expect(screen.getByTestId('log')).toHaveTextContent('Done');
+});
+
+test('the render that collapses the sidebar already drops "fully-expanded"', () => {
+  const seen: string[] = [];
+  // Reads the sidebar's classes as that render is committed, before any later effect.
+  function Probe({ collapsed }: { collapsed: boolean }) {
+    useLayoutEffect(() => {
+      seen.push(`${collapsed}: ${document.querySelector('nav')!.className}`);
+    }, [collapsed]);
+    return null;
+  }
+  const tree = (collapsed: boolean) => (
+    <MemoryRouter future={{ v7_startTransition: true, v7_relativeSplatPath: true }}>
+      <Sidebar active="exporter" working={false} collapsed={collapsed} onToggle={() => {}} />
+      <Probe collapsed={collapsed} />
+    </MemoryRouter>
+  );
+  const { rerender } = render(tree(false));
+  fireEvent.transitionEnd(document.querySelector('nav')!, { propertyName: 'width' });
+  rerender(tree(true));
+  expect(seen).toEqual(['false: sidebar', 'true: sidebar']);
 });
