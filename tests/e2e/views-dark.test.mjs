@@ -9,6 +9,7 @@ let app;
 before(async () => {
   app = await launch({ env: { GTK_THEME: 'Adwaita:dark' } });
   await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
+  await app.untilHandedOver();
 });
 after(async () => { await app?.stop(); });
 

@@ -43,6 +43,7 @@ before(async () => {
   makeProgram();
   app = await launch({ binary: join(program, 'korrin'), env: { ORPATH: join(tree, 'oriel') } });
   await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
+  await app.untilHandedOver();
 });
 
 after(async () => {

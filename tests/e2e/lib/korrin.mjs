@@ -113,6 +113,15 @@ class App {
     return answer.value;
   }
 
+  // Waits until the page has closed the splash and shown the main window, so that what a
+  // screenshot of the display shows is the main window.
+  async untilHandedOver() {
+    await this.until(
+      () => this.shell(async (K) => K.window.getByLabel('splashscreen') === null && (await K.window.getCurrent().isVisible())),
+      { timeout: 15000, what: 'the hand-over from the splash to the main window' },
+    );
+  }
+
   // Runs `fn` in the page (synchronously) and answers its value.
   page(fn, ...args) {
     return this.driver.execute(`return (${fn.toString()})(...arguments);`, args);
