@@ -1,0 +1,128 @@
+// The Creator view's project mode through the real window: the SDK fetched once from a local FTP
+// server, unpacked into the data folder, and Sencha Cmd started on it; a second run uses what is
+// there without the network.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, spawnSync } from 'node:child_process';
+import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createInterface } from 'node:readline';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch } from './lib/korrin.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const ftpServerScript = resolve(here, '../../desktop/tests/creator/ftp_server.py');
+const program = mkdtempSync(join(tmpdir(), 'korrin-e2e-creator-'));
+const tree = join(program, 'tree');
+const ftpRoot = join(program, 'ftp');
+let app;
+let ftp;
+
+// A small SDK archive with the one top folder the real one has.
+function makeSdkArchive(file) {
+  const script = `
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("ext-6.6.0/", "")
+    z.writestr("ext-6.6.0/version.properties", "version.release=6.6.0\\n")
+    z.writestr("ext-6.6.0/classic/theme-base/package.json", "{}\\n")
+`;
+  const made = spawnSync('/usr/bin/python3', ['-c', script, file]);
+  assert.equal(made.status, 0, String(made.stderr));
+}
+
+function startFtpServer() {
+  return new Promise((resolvePort, reject) => {
+    ftp = spawn('/usr/bin/python3', [ftpServerScript, ftpRoot, 'sdkuser', 'sdk-secret'], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    });
+    ftp.once('error', reject);
+    createInterface({ input: ftp.stdout }).once('line', (line) => resolvePort(Number(line)));
+  });
+}
+
+before(async () => {
+  const korrin = process.env.KORRIN_BIN;
+  copyFileSync(korrin, join(program, 'korrin'));
+  chmodSync(join(program, 'korrin'), 0o755);
+  cpSync(join(dirname(korrin), 'resources'), join(program, 'resources'), { recursive: true });
+  mkdirSync(join(program, 'bin'));
+  writeFileSync(join(program, 'sencha'), '#!/bin/sh\necho "sencha $*"\n');
+  chmodSync(join(program, 'sencha'), 0o755);
+  mkdirSync(join(tree, 'oriel'), { recursive: true });
+  mkdirSync(join(tree, 'themes', 'wendmoor', 'packages', 'local', 'base-a'), { recursive: true });
+  mkdirSync(join(ftpRoot, 'webfiles', 'download', 'Tools'), { recursive: true });
+  makeSdkArchive(join(ftpRoot, 'webfiles', 'download', 'Tools', 'ext-6.6.0.zip'));
+  const port = await startFtpServer();
+  app = await launch({
+    binary: join(program, 'korrin'),
+    env: {
+      ORPATH: join(tree, 'oriel'),
+      KORRIN_SDK_FTP_HOST: `127.0.0.1:${port}`,
+      KORRIN_SDK_FTP_USER: 'sdkuser',
+      KORRIN_SDK_FTP_PASSWORD: 'sdk-secret',
+    },
+  });
+  await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
+  await app.untilHandedOver();
+});
+
+after(async () => {
+  await app?.stop();
+  ftp?.kill('SIGTERM');
+  rmSync(program, { recursive: true, force: true });
+});
+
+const kFindField = `
+  const label = [...document.querySelectorAll('label')].find((l) => l.textContent === arguments[0]);
+  const field = label && document.getElementById(label.htmlFor);`;
+const onField = (body, ...args) => app.driver.execute(`${kFindField}\n${body}`, args);
+const setText = (label, text) => onField(`
+  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
+  setter.call(field, arguments[1]);
+  field.dispatchEvent(new Event('input', { bubbles: true }));`, label, text);
+const log = () => app.page(() => document.querySelector('.output pre').textContent);
+const pressOk = async () => {
+  await app.until(() => app.page(() =>
+    ![...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Ok').disabled),
+  { what: '"Ok" to be enabled' });
+  await app.page(() => [...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Ok').click());
+};
+const runEnded = (what) => app.until(async () => {
+  const t = await log();
+  return t.endsWith('Done') && t;
+}, { what: `${what} to end`, timeout: 20000 });
+
+test('Creator: a new project fetches the SDK once by FTP, unpacks it and runs Sencha Cmd on it', async () => {
+  // Alt+C until the Creator view is shown (the key listener comes with the sidebar).
+  await app.until(async () => {
+    await app.page(() => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'c', altKey: true, bubbles: true })));
+    return onField('return !!field;', 'Name:');
+  }, { what: 'the Creator view', timeout: 15000 });
+  await setText('Name:', 'ledger');
+  await pressOk();
+  const first = await runEnded('the first project run');
+
+  const sdk = join(app.home, 'data', 'korrin', 'ext-6.6.0');
+  const themes = `${tree}/oriel/../themes`; // as the view's default path expands, unnormalised
+  // The progress rows replace one another in the log, so the last one stays.
+  assert.match(first, /^Downloading ext-6\.6\.0\nDownloading: 100%\nDonwloading complete\nUnzipping ext-6\.6\.0\nUnzipping complete\n/);
+  assert.ok(first.endsWith(`sencha -sdk ${sdk} generate app -classic ledger ${themes}/ledger\nDone`), first);
+  assert.ok(!first.includes('sdk-secret'), 'the password never reaches the log');
+  assert.ok(existsSync(join(sdk, 'version.properties')), 'the SDK is unpacked without its top folder');
+  assert.ok(existsSync(join(app.home, 'data', 'korrin', 'ext-6.6.0.zip')));
+
+  // A second project: archive and folder are there, so nothing is fetched.
+  ftp.kill('SIGTERM');
+  await setText('Name:', 'journal');
+  await pressOk();
+  const whole = await app.until(async () => {
+    const t = await log();
+    return t.includes('journal') && t.endsWith('Done') && t;
+  }, { what: 'the second project run to end', timeout: 20000 });
+  const second = whole.includes('ledger') ? whole.slice(whole.indexOf('Done\n') + 5) : whole;
+  assert.ok(!second.includes('Downloading'), second);
+  assert.ok(second.endsWith(`sencha -sdk ${sdk} generate app -classic journal ${themes}/journal\nDone`), second);
+  app.saveDisplay('view-creator-project');
+});
