@@ -27,6 +27,9 @@ add_library(CLI11::CLI11 ALIAS cli11_headers)
 foreach(package CLI11 nlohmann_json)
   set(config_dir ${CMAKE_BINARY_DIR}/host-config/${package})
   file(WRITE ${config_dir}/${package}Config.cmake "# Defined by cmake/windows/dependencies.cmake\n")
+  # The host's headers are the version this build uses, so every requested version is met.
+  file(WRITE ${config_dir}/${package}ConfigVersion.cmake
+       "set(PACKAGE_VERSION \"\${PACKAGE_FIND_VERSION}\")\nset(PACKAGE_VERSION_COMPATIBLE TRUE)\n")
   set(${package}_DIR ${config_dir} CACHE PATH "" FORCE)
 endforeach()
 korrin_host_headers(nlohmann_json_headers nlohmann)

@@ -9,7 +9,9 @@ foreach(list_file sablon-list.json oriel-list.json oriel-boot.json)
                  ${CMAKE_CURRENT_BINARY_DIR}/resources/trimlet/${list_file} COPYONLY)
 endforeach()
 
-if(KORRIN_BUILD_TESTS)
+# The tests move the configuration folder through XDG_CONFIG_HOME, which Windows does not read:
+# Linux only.
+if(KORRIN_BUILD_TESTS AND NOT WIN32)
   korrin_test(korrin_lists_tests
     tests/api/list_files_test.cc
     tests/api/list_text_test.cc

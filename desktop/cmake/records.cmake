@@ -1,7 +1,4 @@
 # Argument records, result records and the event payload.
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(utf8proc REQUIRED IMPORTED_TARGET libutf8proc)
-
 target_sources(korrin_core PRIVATE
   src/args/argument_readers.cc
   src/args/decoder_text.cc
@@ -9,7 +6,35 @@ target_sources(korrin_core PRIVATE
   src/args/result_writers.cc
   src/args/value_description.cc
 )
-target_link_libraries(korrin_core PUBLIC PkgConfig::utf8proc)
+
+if(WIN32)
+  # No utf8proc for Windows here: the printable characters are taken from the build machine's
+  # utf8proc as a table.
+  set(printable_dir ${CMAKE_CURRENT_BINARY_DIR}/generated/printable)
+  set(printable_ranges ${printable_dir}/printable_ranges.inc)
+  if(NOT EXISTS ${printable_ranges})
+    file(MAKE_DIRECTORY ${printable_dir})
+    execute_process(
+      COMMAND cc ${CMAKE_CURRENT_SOURCE_DIR}/tools/printable/printable_ranges.c -lutf8proc
+              -o ${printable_dir}/printable_ranges
+      RESULT_VARIABLE built)
+    if(NOT built EQUAL 0)
+      message(FATAL_ERROR "Could not build the printable table generator (needs cc and libutf8proc-dev)")
+    endif()
+    execute_process(COMMAND ${printable_dir}/printable_ranges OUTPUT_FILE ${printable_ranges}
+                    RESULT_VARIABLE ran)
+    if(NOT ran EQUAL 0)
+      message(FATAL_ERROR "Could not write the printable table")
+    endif()
+  endif()
+  target_sources(korrin_core PRIVATE src/args/printable_table.cc)
+  target_include_directories(korrin_core PRIVATE ${printable_dir})
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(utf8proc REQUIRED IMPORTED_TARGET libutf8proc)
+  target_sources(korrin_core PRIVATE src/args/printable_utf8proc.cc)
+  target_link_libraries(korrin_core PUBLIC PkgConfig::utf8proc)
+endif()
 
 if(KORRIN_BUILD_TESTS)
   korrin_test(korrin_records_tests

@@ -9,7 +9,9 @@ target_sources(korrin_core PRIVATE
   src/args/runners/trimlet_run.cc
 )
 
-if(KORRIN_BUILD_TESTS)
+# The tests link the fake tool under each tool's name and set environment variables the POSIX
+# way: Linux only.
+if(KORRIN_BUILD_TESTS AND NOT WIN32)
   # Stands in for every build tool: records its command line and prints a script.
   add_executable(korrin_fake_tool tests/runners/fake_tool.cc)
   target_link_libraries(korrin_fake_tool PRIVATE nlohmann_json::nlohmann_json)

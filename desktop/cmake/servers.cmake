@@ -6,7 +6,8 @@ target_sources(korrin_core PRIVATE
   src/args/server/server_thread.cc
 )
 
-if(KORRIN_BUILD_TESTS)
+# The tests run shell scripts as the server tool and look for processes in /proc: Linux only.
+if(KORRIN_BUILD_TESTS AND NOT WIN32)
   korrin_test(korrin_servers_tests
     tests/api/server_configs_test.cc
     tests/server/server_test.cc

@@ -1,35 +1,16 @@
 #include "args/value_description.h"
 
 #include <fmt/format.h>
-#include <utf8proc.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
+#include "args/printable.h"
+#include "utf8.h"
+
 namespace korrin {
-namespace {
-
-bool prints_as_itself(utf8proc_int32_t code) {
-  switch (utf8proc_category(code)) {
-    case UTF8PROC_CATEGORY_ZS:
-      return code == ' ';
-    case UTF8PROC_CATEGORY_ZL:
-    case UTF8PROC_CATEGORY_ZP:
-    case UTF8PROC_CATEGORY_CC:
-    case UTF8PROC_CATEGORY_CF:
-    case UTF8PROC_CATEGORY_CS:
-    case UTF8PROC_CATEGORY_CO:
-    case UTF8PROC_CATEGORY_CN:
-      return false;
-    default:
-      // Combining marks would fuse with the quote or the character before them.
-      return utf8proc_get_property(code)->boundclass != UTF8PROC_BOUNDCLASS_EXTEND;
-  }
-}
-
-}  // namespace
 
 std::string shortest_float_text(double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value < 0 ? "-inf" : "inf");
@@ -70,13 +51,10 @@ std::string shortest_float_text(double value) {
 
 std::string quoted_debug_text(std::string_view text) {
   std::string out = "\"";
-  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
   std::size_t at = 0;
   while (at < text.size()) {
-    utf8proc_int32_t code = 0;
-    auto length =
-        utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(text.size() - at), &code);
-    const bool valid = length > 0;  // a parsed JSON string is always valid UTF-8
+    auto [code, length] = common::utf8::decode(text, at);
+    const bool valid = code != common::utf8::kInvalid;  // a parsed JSON string always is
     if (!valid) {
       code = 0xFFFD;
       length = 1;
@@ -102,12 +80,12 @@ std::string quoted_debug_text(std::string_view text) {
         break;
       default:
         if (valid && prints_as_itself(code)) {
-          out.append(text.substr(at, static_cast<std::size_t>(length)));
+          out.append(text.substr(at, length));
         } else {
-          out += fmt::format("\\u{{{:x}}}", code);
+          out += fmt::format("\\u{{{:x}}}", static_cast<std::uint32_t>(code));
         }
     }
-    at += static_cast<std::size_t>(length);
+    at += length;
   }
   out.push_back('"');
   return out;
