@@ -6,10 +6,13 @@ target_sources(korrin_core PRIVATE
   src/args/server/server_thread.cc
 )
 
-# The tests run shell scripts as the server tool and look for processes in /proc: Linux only.
-if(KORRIN_BUILD_TESTS AND NOT WIN32)
+if(KORRIN_BUILD_TESTS)
   korrin_test(korrin_servers_tests
     tests/api/server_configs_test.cc
-    tests/server/server_test.cc
+    tests/server/server_texts_test.cc
   )
+endif()
+# The run tests use shell scripts as the server tool and look for processes in /proc: Linux only.
+if(KORRIN_BUILD_TESTS AND NOT WIN32)
+  korrin_test(korrin_server_run_tests tests/server/server_test.cc)
 endif()

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "api/bodies.h"
+#include "support/test_env.h"
 #include "temp_folder.h"
 
 namespace korrin {
@@ -109,8 +110,8 @@ TEST(ServerConfigs, ReadsGoJsonOfTheServerFolder) {
   root.write("servers/alpha/go.json",
              R"({"servers":[{"name":"b","port":2},{"name":"a","port":1}]})");
   std::filesystem::create_directories(root / "servers/folder/go.json");
-  ::setenv("KORRIN_TEST_SERVERS", (root / "servers").c_str(), 1);
-  ::unsetenv("KORRIN_TEST_UNSET");
+  testing::set_env("KORRIN_TEST_SERVERS", root / "servers");
+  testing::set_env("KORRIN_TEST_UNSET", "");
 
   const Packages two = {{"a", 1, false}, {"b", 2, false}};
   EXPECT_EQ(api::get_server_configs(" \t$KORRIN_TEST_SERVERS\n", "alpha"), two);
