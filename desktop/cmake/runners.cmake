@@ -9,9 +9,7 @@ target_sources(korrin_core PRIVATE
   src/args/runners/trimlet_run.cc
 )
 
-# The tests link the fake tool under each tool's name and set environment variables the POSIX
-# way: Linux only.
-if(KORRIN_BUILD_TESTS AND NOT WIN32)
+if(KORRIN_BUILD_TESTS)
   # Stands in for every build tool: records its command line and prints a script.
   add_executable(korrin_fake_tool tests/runners/fake_tool.cc)
   target_link_libraries(korrin_fake_tool PRIVATE nlohmann_json::nlohmann_json)
@@ -22,6 +20,6 @@ if(KORRIN_BUILD_TESTS AND NOT WIN32)
   )
   target_include_directories(korrin_runners_tests PRIVATE tests/support tests/runners)
   target_compile_definitions(korrin_runners_tests PRIVATE
-    FAKE_TOOL_PATH="$<TARGET_FILE:korrin_fake_tool>")
+    FAKE_TOOL_NAME="$<TARGET_FILE_NAME:korrin_fake_tool>")
   add_dependencies(korrin_runners_tests korrin_fake_tool)
 endif()

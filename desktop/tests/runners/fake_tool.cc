@@ -12,6 +12,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 std::string unescape(const std::string& text) {
@@ -35,6 +40,11 @@ void write(std::FILE* stream, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The script's bytes go out as they stand, with no CR before each LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (const char* record = std::getenv("FAKE_TOOL_RECORD")) {
     nlohmann::json call = {{"args", nlohmann::json::array()},
                            {"cwd", std::filesystem::current_path().string()}};

@@ -11,6 +11,8 @@
 #include "args/runners/kilnery_run.h"
 #include "args/runners/packer_run.h"
 #include "args/runners/trimlet_run.h"
+#include "os_error.h"
+#include "process.h"
 #include "tool_folder.h"
 
 namespace korrin::runners {
@@ -79,7 +81,7 @@ TEST_F(ToolRuns, MinifierRelaysBothStreamsAsStatusAndEndsWithDone) {
 
 TEST_F(ToolRuns, ExporterExportsTheRepositoryFolder) {
   script("out:\\e[3Apushed\\n\nerr:remote said no\\n\n");
-  ::setenv("KORRIN_TEST_REPOS", root_.c_str(), 1);
+  korrin::testing::set_env("KORRIN_TEST_REPOS", root_.string());
   run_exporter(window_,
                {.destination = "/www",
                 .export_ = true,
@@ -87,7 +89,7 @@ TEST_F(ToolRuns, ExporterExportsTheRepositoryFolder) {
                 .repo = "oriel",
                 .path = "${KORRIN_TEST_REPOS} "},
                kNoPause);
-  ::unsetenv("KORRIN_TEST_REPOS");
+  korrin::testing::set_env("KORRIN_TEST_REPOS", "");
   EXPECT_EQ(window_.events(), (Events{
                                   {"exporter-status", false, false, "pushed\n"},
                                   {"exporter-error", false, true, "remote said no\n"},
@@ -97,7 +99,7 @@ TEST_F(ToolRuns, ExporterExportsTheRepositoryFolder) {
   auto args = recorded_args();
   ASSERT_GE(args.size(), 2u);
   EXPECT_EQ(args[0], "-l");
-  EXPECT_EQ(args[1], root_.string() + " /oriel");
+  EXPECT_EQ(args[1], (std::filesystem::path(root_.string() + " ") / "oriel").string());
 }
 
 TEST_F(ToolRuns, ExporterWithoutExportOrPackRunsTheExporterBare) {
@@ -108,15 +110,18 @@ TEST_F(ToolRuns, ExporterWithoutExportOrPackRunsTheExporterBare) {
 }
 
 TEST_F(ToolRuns, ExporterPacksWithNpmInTheRepositoryFolder) {
+  if (common::kExecutableSuffix[0] != '\0') {
+    GTEST_SKIP() << "npm is started through bash, which the fake tool stands in for as a link";
+  }
   // "package.json" only has to exist: a folder will do.
   std::filesystem::create_directories(root_ / "repo" / "package.json");
   std::filesystem::create_directories(root_ / "path");
-  std::filesystem::create_symlink(FAKE_TOOL_PATH, root_ / "path" / "bash");
+  std::filesystem::create_symlink(fake_tool_path(), root_ / "path" / "bash");
   std::string saved_path = std::getenv("PATH");
-  ::setenv("PATH", (root_ / "path").c_str(), 1);
+  korrin::testing::set_env("PATH", (root_ / "path").string());
   run_exporter(window_, {.pack = true, .repo = (root_ / "repo").string(), .path = "/elsewhere"},
                kNoPause);
-  ::setenv("PATH", saved_path.c_str(), 1);
+  korrin::testing::set_env("PATH", saved_path);
   EXPECT_EQ(recorded_args(), (std::vector<std::string>{"-c", "npm pack"}));
   EXPECT_EQ(recorded_cwd(), (root_ / "repo").string());
   EXPECT_EQ(window_.events().back(), (SentEvent{"exporter-done", false, false, "Done"}));
@@ -160,8 +165,10 @@ TEST_F(ToolRuns, ExporterRefusesBeforeStartingAnything) {
 }
 
 TEST_F(ToolRuns, AToolThatCannotStartGivesOneEventAndNoDone) {
+  // An empty tools folder: Windows reports a missing folder with an error of its own.
   std::filesystem::remove_all(root_ / "bin");
-  const std::string missing = "Error: No such file or directory (os error 2)\n";
+  std::filesystem::create_directories(root_ / "bin");
+  const std::string missing = "Error: " + common::os_error_text(2) + "\n";
   struct Case {
     const char* name;
     std::function<void(shell::Window&)> run;
@@ -177,7 +184,10 @@ TEST_F(ToolRuns, AToolThatCannotStartGivesOneEventAndNoDone) {
        [](auto& w) { run_trimlet(w, {.system = "p"}, kNoPause); },
        {"trimlet-error", false, false, missing}},
       {"exporter",
-       [](auto& w) { run_exporter(w, {.export_ = true, .repo = "r", .path = "/"}, kNoPause); },
+       // The repository folder exists, so only the missing tool can fail the start.
+       [this](auto& w) {
+         run_exporter(w, {.export_ = true, .repo = ".", .path = root_.string()}, kNoPause);
+       },
        {"exporter-done", false, true, missing}},
   };
   for (const auto& c : cases) {

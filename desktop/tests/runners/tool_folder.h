@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fake_window.h"
+#include "process.h"
+#include "test_env.h"
 
 namespace korrin::testing {
 
@@ -26,17 +28,28 @@ class ToolFolderTest : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "bin");
     for (const char* tool : {"skinrunner", "kilnery", "branchmill", "trimlet"}) {
-      std::filesystem::create_symlink(FAKE_TOOL_PATH, root_ / "bin" / tool);
+      const std::string file = std::string(tool) + common::kExecutableSuffix;
+      // Windows makes symbolic links only with a privilege, and finds a program by its suffix.
+      if (file == tool) {
+        std::filesystem::create_symlink(fake_tool_path(), root_ / "bin" / file);
+      } else {
+        std::filesystem::copy_file(fake_tool_path(), root_ / "bin" / file);
+      }
     }
     window_.app_.resource_dir_ = root_.string();
-    ::setenv("FAKE_TOOL_RECORD", (root_ / "record.json").c_str(), 1);
-    ::setenv("FAKE_TOOL_SCRIPT", (root_ / "script.txt").c_str(), 1);
+    set_env("FAKE_TOOL_RECORD", (root_ / "record.json").string());
+    set_env("FAKE_TOOL_SCRIPT", (root_ / "script.txt").string());
   }
 
   void TearDown() override {
-    ::unsetenv("FAKE_TOOL_RECORD");
-    ::unsetenv("FAKE_TOOL_SCRIPT");
+    set_env("FAKE_TOOL_RECORD", "");
+    set_env("FAKE_TOOL_SCRIPT", "");
     std::filesystem::remove_all(root_);
+  }
+
+  // The fake tool sits beside the test program.
+  static std::filesystem::path fake_tool_path() {
+    return std::filesystem::path(common::executable_dir().value()) / FAKE_TOOL_NAME;
   }
 
   void script(const std::string& text) { std::ofstream(root_ / "script.txt") << text; }
