@@ -6,8 +6,7 @@ target_sources(korrin_core PRIVATE
   src/api/window_title.cc
 )
 
-# The tests make symbolic links and set environment variables the POSIX way: Linux only.
-if(KORRIN_BUILD_TESTS AND NOT WIN32)
+if(KORRIN_BUILD_TESTS)
   korrin_test(korrin_scans_tests tests/scans/scans_test.cc)
   target_include_directories(korrin_scans_tests PRIVATE tests/support)
 endif()

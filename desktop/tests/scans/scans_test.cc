@@ -10,6 +10,7 @@
 
 #include "api/bodies.h"
 #include "fake_window.h"
+#include "test_env.h"
 
 namespace korrin::api {
 namespace {
@@ -48,7 +49,10 @@ class FolderScans : public ::testing::Test {
     touch("repos/alpha/.git");  // a linked work tree
     touch("repos/.git");
     touch("servers/s1/go.json");
-    fs::create_directory_symlink(root_ / "themes/zeta", root_ / "themes/zeta-link");
+    std::error_code no_links;
+    fs::create_directory_symlink(root_ / "themes/zeta", root_ / "themes/zeta-link", no_links);
+    if (no_links)
+      GTEST_SKIP() << "this system makes no symbolic links here: " << no_links.message();
     fs::create_directory_symlink(root_ / "themes/dark/packages/local/p1",
                                  root_ / "themes/dark/packages/local/p1-link");
     fs::create_directory_symlink(root_ / "repos/a", root_ / "repos/a-link");
@@ -57,15 +61,11 @@ class FolderScans : public ::testing::Test {
     fs::create_directory_symlink(root_ / "servers/s1", root_ / "servers/s1-link");
 
     if (const char* orpath = std::getenv("ORPATH")) saved_orpath_ = orpath;
-    ::setenv("ORPATH", (root_ / "orpath").c_str(), 1);
+    korrin::testing::set_env("ORPATH", (root_ / "orpath").string());
   }
 
   void TearDown() override {
-    if (saved_orpath_) {
-      ::setenv("ORPATH", saved_orpath_->c_str(), 1);
-    } else {
-      ::unsetenv("ORPATH");
-    }
+    korrin::testing::set_env("ORPATH", saved_orpath_.value_or(""));
     fs::remove_all(root_);
   }
 
@@ -100,7 +100,7 @@ TEST_F(FolderScans, AnythingThatCannotBeListedAnswersAnEmptyList) {
   EXPECT_TRUE(get_repoes((root_ / "no-such-folder").string()).empty());
   EXPECT_TRUE(get_server_list((root_ / "servers/s1/go.json").string()).empty());
 
-  ::unsetenv("ORPATH");
+  korrin::testing::set_env("ORPATH", "");
   EXPECT_TRUE(get_themes().empty());
   EXPECT_TRUE(get_packages("dark").empty());
   EXPECT_TRUE(get_repoes("$ORPATH/..").empty());
