@@ -7,9 +7,24 @@
 #include "os_error.h"
 #include "replace_file.h"
 #include "sub_folders.h"
+#include "utf8_path.h"
 #include "windows_support.h"
 
 namespace {
+
+// A narrow path would be read in the local code page, which cannot hold every name.
+TEST(Win32Files, Utf8PathsReachTheFileSystemAsTheirUtf16Names) {
+  windows_test::temp_folder folder;
+  const std::string name =
+      "\xC3\xBC"
+      "ber \xE2\x82\xAC \xE6\x97\xA5\xF0\x9F\x99\x82";  // "über € 日🙂"
+  const auto path = folder.path() / common::utf8_path(name);
+  EXPECT_EQ(path.filename().wstring(), L"\u00FCber \u20AC \u65E5\U0001F642");
+  EXPECT_EQ(common::path_text(path.filename()), name);
+  windows_test::write_file(common::path_text(path), "x");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / L"\u00FCber \u20AC \u65E5\U0001F642"));
+  EXPECT_EQ(*common::read_file(common::path_text(path)), "x");
+}
 
 TEST(Win32Files, MoveReplacesTheTargetWhileTheStagedFileIsStillOpen) {
   windows_test::temp_folder folder;

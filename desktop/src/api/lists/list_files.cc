@@ -14,6 +14,7 @@
 #include "os_error.h"
 #include "replace_file.h"
 #include "utf8.h"
+#include "utf8_path.h"
 
 namespace korrin::api {
 namespace {
@@ -41,7 +42,7 @@ common::Result<std::string> install_default_copy(shell::App& app, const std::str
         fmt::format("Could not find bundled trimlet resource: {}", file.default_copy)};
   }
   const std::string default_path =
-      (std::filesystem::path(*resources) / std::filesystem::path(file.default_copy)).string();
+      common::path_text(common::utf8_path(*resources) / std::filesystem::path(file.default_copy));
   auto text = read_text_file(default_path);
   if (!text) {
     return common::Error{

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "utf8.h"
+#include "utf8_path.h"
 
 namespace korrin::scans {
 
@@ -15,7 +16,7 @@ std::string folder_name_text(const std::string& file_name) {
 
 bool has_marker(const std::string& folder, std::string_view marker) {
   std::error_code error;
-  return fs::exists(fs::path(folder) / marker, error) && !error;
+  return fs::exists(common::utf8_path(folder) / marker, error) && !error;
 }
 
 void sort_by_bytes(std::vector<std::string>& names) {

@@ -4,6 +4,7 @@
 #include "api/bodies.h"
 #include "api/scans/folder_listing.h"
 #include "expand_path.h"
+#include "utf8_path.h"
 #include "white_space.h"
 
 namespace korrin::api {
@@ -42,7 +43,8 @@ std::vector<Package> marked_folders(const std::string& path, std::string_view ma
   if (!root) return {};
   std::vector<std::string> kept;
   for (const auto& file_name : scans::list_sub_folders(*root)) {
-    if (scans::has_marker((fs::path(*root) / file_name).string(), marker)) {
+    if (scans::has_marker(
+            common::path_text(common::utf8_path(*root) / common::utf8_path(file_name)), marker)) {
       kept.push_back(scans::folder_name_text(file_name));
     }
   }
@@ -61,11 +63,12 @@ std::vector<std::string> get_themes() {
 std::vector<Package> get_packages(const std::string& theme) {
   auto themes = themes_folder();
   if (!themes) return {};
-  fs::path theme_folder = fs::path(*themes) / theme;
+  fs::path theme_folder = common::utf8_path(*themes) / common::utf8_path(theme);
   std::error_code error;
   auto status = fs::status(theme_folder, error);
   if (error || !fs::exists(status)) return {};
-  return as_packages(as_texts(scans::list_sub_folders((theme_folder / "packages/local").string())));
+  return as_packages(
+      as_texts(scans::list_sub_folders(common::path_text(theme_folder / "packages/local"))));
 }
 
 std::vector<Package> get_repoes(const std::string& path) {

@@ -12,6 +12,7 @@
 #include "args/runners/tool_path.h"
 #include "args/server/server_texts.h"
 #include "expand_path.h"
+#include "utf8_path.h"
 #include "white_space.h"
 
 namespace korrin::api {
@@ -38,8 +39,8 @@ void run_server_with(shell::Window& window, const ServerArgs& args,
   server::ServerLaunch launch{
       .app = &app,
       .tool = std::move(tool).value(),
-      .server_folder =
-          (std::filesystem::path(common::trim_white_space(*root)) / args.server).string(),
+      .server_folder = common::path_text(common::utf8_path(common::trim_white_space(*root)) /
+                                         common::utf8_path(args.server)),
       .config = args.config,
       .server = args.server,
       .port = args.port,

@@ -13,6 +13,7 @@
 #include "expand_path.h"
 #include "files.h"
 #include "utf8.h"
+#include "utf8_path.h"
 #include "white_space.h"
 
 namespace korrin::api {
@@ -78,8 +79,9 @@ std::vector<ServerPackage> get_server_configs(const std::string& path, const std
   auto root = common::expand_path(path);
   if (!root) return {};
   // Joined by the platform's rules: a `server` that is an absolute path stands for itself.
-  const auto file = std::filesystem::path(common::trim_white_space(*root)) / server / "go.json";
-  auto text = common::read_file(file.string());
+  const auto file =
+      common::utf8_path(common::trim_white_space(*root)) / common::utf8_path(server) / "go.json";
+  auto text = common::read_file(common::path_text(file));
   if (!text) return {};
   auto packages = parse_server_configs(*text);
   sort_server_packages(packages);

@@ -6,6 +6,7 @@
 #include "args/relay/child_relay.h"
 #include "args/runners/tool_path.h"
 #include "expand_path.h"
+#include "utf8_path.h"
 
 namespace korrin::runners {
 namespace {
@@ -39,7 +40,8 @@ void run_exporter(shell::Window& window, const ExportArgs& args, const RunOption
     relay::send_status(window, events.error, {false, true, "Need to chose a repo to export"});
     return;
   }
-  const std::string repo_folder = (std::filesystem::path(*base) / args.repo).string();
+  const std::string repo_folder =
+      common::path_text(common::utf8_path(*base) / common::utf8_path(args.repo));
 
   common::LaunchOptions launch{.stdout_mode = common::Stdio::pipe,
                                .stderr_mode = common::Stdio::pipe};
@@ -48,7 +50,7 @@ void run_exporter(shell::Window& window, const ExportArgs& args, const RunOption
     launch.args = export_arguments(args, repo_folder);
   } else if (args.pack) {
     std::error_code ignored;
-    if (!std::filesystem::exists(std::filesystem::path(repo_folder) / "package.json", ignored)) {
+    if (!std::filesystem::exists(common::utf8_path(repo_folder) / "package.json", ignored)) {
       relay::send_status(window, events.done, {false, true, "No package.json found for npm pack"});
       return;
     }

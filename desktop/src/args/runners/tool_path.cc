@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "process.h"
+#include "utf8_path.h"
 
 namespace korrin::runners {
 
@@ -11,7 +12,7 @@ common::Result<std::string> tool_path(shell::App& app, std::string_view name) {
   if (!resources) return resources;
   std::string file(name);
   file += common::kExecutableSuffix;
-  return (std::filesystem::path(*resources) / "bin" / file).string();
+  return common::path_text(common::utf8_path(*resources) / "bin" / file);
 }
 
 }  // namespace korrin::runners
