@@ -4,19 +4,21 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
-import { chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync } from 'node:fs';
 import { createInterface } from 'node:readline';
-import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { formOf } from './lib/form.mjs';
 import { launch } from './lib/korrin.mjs';
+import { programCopy } from './lib/program.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ftpServerScript = resolve(here, '../../desktop/tests/creator/ftp_server.py');
-const program = mkdtempSync(join(tmpdir(), 'korrin-e2e-creator-'));
-const tree = join(program, 'tree');
-const ftpRoot = join(program, 'ftp');
+const program = programCopy('creator');
+const tree = join(program.folder, 'tree');
+const ftpRoot = join(program.folder, 'ftp');
 let app;
+let form;
 let ftp;
 
 // A small SDK archive with the one top folder the real one has.
@@ -43,20 +45,14 @@ function startFtpServer() {
 }
 
 before(async () => {
-  const korrin = process.env.KORRIN_BIN;
-  copyFileSync(korrin, join(program, 'korrin'));
-  chmodSync(join(program, 'korrin'), 0o755);
-  cpSync(join(dirname(korrin), 'resources'), join(program, 'resources'), { recursive: true });
-  mkdirSync(join(program, 'bin'));
-  writeFileSync(join(program, 'sencha'), '#!/bin/sh\necho "sencha $*"\n');
-  chmodSync(join(program, 'sencha'), 0o755);
+  program.script('sencha', ['echo "sencha $*"']);
   mkdirSync(join(tree, 'oriel'), { recursive: true });
   mkdirSync(join(tree, 'themes', 'wendmoor', 'packages', 'local', 'base-a'), { recursive: true });
   mkdirSync(join(ftpRoot, 'webfiles', 'download', 'Tools'), { recursive: true });
   makeSdkArchive(join(ftpRoot, 'webfiles', 'download', 'Tools', 'ext-6.6.0.zip'));
   const port = await startFtpServer();
   app = await launch({
-    binary: join(program, 'korrin'),
+    binary: program.binary,
     env: {
       ORPATH: join(tree, 'oriel'),
       KORRIN_SDK_FTP_HOST: `127.0.0.1:${port}`,
@@ -64,6 +60,7 @@ before(async () => {
       KORRIN_SDK_FTP_PASSWORD: 'sdk-secret',
     },
   });
+  form = formOf(app);
   await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
   await app.untilHandedOver();
 });
@@ -71,38 +68,18 @@ before(async () => {
 after(async () => {
   await app?.stop();
   ftp?.kill('SIGTERM');
-  rmSync(program, { recursive: true, force: true });
+  program.remove();
 });
-
-const kFindField = `
-  const label = [...document.querySelectorAll('label')].find((l) => l.textContent === arguments[0]);
-  const field = label && document.getElementById(label.htmlFor);`;
-const onField = (body, ...args) => app.driver.execute(`${kFindField}\n${body}`, args);
-const setText = (label, text) => onField(`
-  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
-  setter.call(field, arguments[1]);
-  field.dispatchEvent(new Event('input', { bubbles: true }));`, label, text);
-const log = () => app.page(() => document.querySelector('.output pre').textContent);
-const pressOk = async () => {
-  await app.until(() => app.page(() =>
-    ![...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Ok').disabled),
-  { what: '"Ok" to be enabled' });
-  await app.page(() => [...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Ok').click());
-};
-const runEnded = (what) => app.until(async () => {
-  const t = await log();
-  return t.endsWith('Done') && t;
-}, { what: `${what} to end`, timeout: 20000 });
 
 test('Creator: a new project fetches the SDK once by FTP, unpacks it and runs Sencha Cmd on it', async () => {
   // Alt+C until the Creator view is shown (the key listener comes with the sidebar).
   await app.until(async () => {
-    await app.page(() => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'c', altKey: true, bubbles: true })));
-    return onField('return !!field;', 'Name:');
+    await form.altKey('c');
+    return form.onField('return !!field;', 'Name:');
   }, { what: 'the Creator view', timeout: 15000 });
-  await setText('Name:', 'ledger');
-  await pressOk();
-  const first = await runEnded('the first project run');
+  await form.setText('Name:', 'ledger');
+  await form.pressOk();
+  const first = await form.runEnded('the first project run', { timeout: 20000 });
 
   const sdk = join(app.home, 'data', 'korrin', 'ext-6.6.0');
   const themes = `${tree}/oriel/../themes`; // as the view's default path expands, unnormalised
@@ -115,10 +92,10 @@ test('Creator: a new project fetches the SDK once by FTP, unpacks it and runs Se
 
   // A second project: archive and folder are there, so nothing is fetched.
   ftp.kill('SIGTERM');
-  await setText('Name:', 'journal');
-  await pressOk();
+  await form.setText('Name:', 'journal');
+  await form.pressOk();
   const whole = await app.until(async () => {
-    const t = await log();
+    const t = await form.log();
     return t.includes('journal') && t.endsWith('Done') && t;
   }, { what: 'the second project run to end', timeout: 20000 });
   const second = whole.includes('ledger') ? whole.slice(whole.indexOf('Done\n') + 5) : whole;

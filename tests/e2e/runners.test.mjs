@@ -2,23 +2,17 @@
 // reaching the page as events in order, and the window title following the call.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
+import { programCopy } from './lib/program.mjs';
 
-const program = mkdtempSync(join(tmpdir(), 'korrin-e2e-runners-'));
+const program = programCopy('runners');
 let app;
 
 before(async () => {
-  const korrin = process.env.KORRIN_BIN;
-  copyFileSync(korrin, join(program, 'korrin'));
-  chmodSync(join(program, 'korrin'), 0o755);
-  cpSync(join(dirname(korrin), 'resources'), join(program, 'resources'), { recursive: true });
-  mkdirSync(join(program, 'bin'));
   // Redraws a line, repeats it, writes to standard error first, and fails.
-  writeFileSync(join(program, 'bin', 'skinrunner'), [
-    '#!/bin/sh',
+  program.script('bin/skinrunner', [
     'printf "%s\\n" "$@" > "$(dirname "$0")/../arguments.txt"',
     'printf "warning one\\n" >&2',
     'printf "\\033[1A\\033[Jbuilding\\nleft over\\n"',
@@ -27,15 +21,13 @@ before(async () => {
     'sleep 0.1',
     'printf "done\\n"',
     'exit 3',
-    '',
-  ].join('\n'));
-  chmodSync(join(program, 'bin', 'skinrunner'), 0o755);
-  app = await launch({ binary: join(program, 'korrin') });
+  ]);
+  app = await launch({ binary: program.binary });
 });
 
 after(async () => {
   await app?.stop();
-  rmSync(program, { recursive: true, force: true });
+  program.remove();
 });
 
 test('packer relays the tool output, then its error lines, then Done, to the calling page', async () => {
@@ -63,7 +55,7 @@ test('packer relays the tool output, then its error lines, then Done, to the cal
     ['theme-error', { update: false, error: true, message: 'warning one\n' }],
     ['theme-done', { update: false, error: false, message: 'Done' }],
   ]);
-  assert.deepEqual(readFileSync(join(program, 'arguments.txt'), 'utf8').split('\n'),
+  assert.deepEqual(readFileSync(join(program.folder, 'arguments.txt'), 'utf8').split('\n'),
     ['-t', 'dark', '-z', '-b', '--package', 'a b', '']);
 });
 

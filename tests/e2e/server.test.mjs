@@ -1,42 +1,32 @@
 // Local servers: each start opens a log window of its own, and closing that window ends its tool.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  chmodSync, copyFileSync, cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync,
-} from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
+import { programCopy } from './lib/program.mjs';
 import { sleep } from './lib/webdriver.mjs';
 
 // The program copied into a folder of its own, beside a fake `hostlet` in its `bin`.
-const program = mkdtempSync(join(tmpdir(), 'korrin-e2e-server-'));
-const servers = join(program, 'servers');
+const program = programCopy('server');
+const servers = join(program.folder, 'servers');
 let app;
 
 before(async () => {
-  const korrin = process.env.KORRIN_BIN;
-  copyFileSync(korrin, join(program, 'korrin'));
-  chmodSync(join(program, 'korrin'), 0o755);
-  cpSync(join(dirname(korrin), 'resources'), join(program, 'resources'), { recursive: true });
-  mkdirSync(join(program, 'bin'));
   // Config "quick" prints and ends by itself; any other keeps serving until it is killed.
-  writeFileSync(join(program, 'bin', 'hostlet'), [
-    '#!/bin/sh',
+  program.script('bin/hostlet', [
     'echo "serving $4"',
     'echo "warming up" >&2',
     '[ "$4" = quick ] && exit 0',
     'exec sleep 120',
-    '',
-  ].join('\n'));
-  chmodSync(join(program, 'bin', 'hostlet'), 0o755);
+  ]);
   mkdirSync(join(servers, 'web'), { recursive: true });
-  app = await launch({ binary: join(program, 'korrin') });
+  app = await launch({ binary: program.binary });
 });
 
 after(async () => {
   await app?.stop();
-  rmSync(program, { recursive: true, force: true });
+  program.remove();
 });
 
 const serverLabels = (K) => K.window.getAll().map((w) => w.label).filter((l) => l.startsWith('server-')).sort();

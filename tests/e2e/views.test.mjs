@@ -2,34 +2,26 @@
 // tool's output in the view's log, and the run's end; a screenshot of each view, light and dark.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { formOf } from './lib/form.mjs';
 import { launch } from './lib/korrin.mjs';
+import { programCopy } from './lib/program.mjs';
 
 // The program in a folder of its own, with fake tools that print their arguments, and a working
 // copy with one repository, a themes folder with a project and base packages, and a server folder.
-const program = mkdtempSync(join(tmpdir(), 'korrin-e2e-views-'));
-const tree = join(program, 'tree');
+const program = programCopy('views');
+const tree = join(program.folder, 'tree');
 let app;
-
-const tool = (path, lines) => {
-  writeFileSync(path, ['#!/bin/sh', ...lines, ''].join('\n'));
-  chmodSync(path, 0o755);
-};
+let setText, click, untilField, altKey, button, pressOk, log, runEnded;
 
 function makeProgram() {
-  const korrin = process.env.KORRIN_BIN;
-  copyFileSync(korrin, join(program, 'korrin'));
-  chmodSync(join(program, 'korrin'), 0o755);
-  cpSync(join(dirname(korrin), 'resources'), join(program, 'resources'), { recursive: true });
-  mkdirSync(join(program, 'bin'));
   for (const name of ['skinrunner', 'kilnery', 'branchmill', 'trimlet']) {
-    tool(join(program, 'bin', name), [`echo "${name} $*"`, 'echo "step 1"', 'echo "step 2"']);
+    program.script(`bin/${name}`, [`echo "${name} $*"`, 'echo "step 1"', 'echo "step 2"']);
   }
-  tool(join(program, 'bin', 'hostlet'), ['echo "serving $*"', 'exec sleep 30']);
+  program.script('bin/hostlet', ['echo "serving $*"', 'exec sleep 30']);
   // Sencha Cmd is found beside the program.
-  tool(join(program, 'sencha'), ['echo "sencha $* in $(basename "$PWD")"']);
+  program.script('sencha', ['echo "sencha $* in $(basename "$PWD")"']);
   mkdirSync(join(tree, 'oriel', '.git'), { recursive: true });
   mkdirSync(join(tree, 'themes', 'wendmoor', 'packages', 'local', 'base-a'), { recursive: true });
   mkdirSync(join(tree, 'themes', 'wendmoor', 'packages', 'local', 'base-b'), { recursive: true });
@@ -41,58 +33,16 @@ function makeProgram() {
 
 before(async () => {
   makeProgram();
-  app = await launch({ binary: join(program, 'korrin'), env: { ORPATH: join(tree, 'oriel') } });
+  app = await launch({ binary: program.binary, env: { ORPATH: join(tree, 'oriel') } });
+  ({ setText, click, untilField, altKey, button, pressOk, log, runEnded } = formOf(app));
   await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
   await app.untilHandedOver();
 });
 
 after(async () => {
   await app?.stop();
-  rmSync(program, { recursive: true, force: true });
+  program.remove();
 });
-
-// Page-side helpers: a field is found by its label's text, as a user finds it. (The page's
-// security policy admits no code made from text, so the scripts are plain WebDriver scripts.)
-const kFindField = `
-  const label = [...document.querySelectorAll('label')].find((l) => l.textContent === arguments[0]);
-  const field = label && document.getElementById(label.htmlFor);`;
-const onField = (body, ...args) => app.driver.execute(`${kFindField}\n${body}`, args);
-
-const setText = (label, text) => onField(`
-  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), 'value').set;
-  setter.call(field, arguments[1]);
-  field.dispatchEvent(new Event('input', { bubbles: true }));`, label, text);
-
-const click = (label) => onField('field.click();', label);
-
-const untilField = (label) => app.until(() => onField('return !!field;', label), { what: `the field ${label}` });
-
-const altKey = (key) => app.page((k) => {
-  document.dispatchEvent(new KeyboardEvent('keydown', { key: k, altKey: true, bubbles: true }));
-}, key);
-
-const button = (text) => app.page((t) => {
-  const found = [...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === t);
-  return { disabled: found.disabled };
-}, text);
-
-const pressOk = async () => {
-  await app.until(async () => !(await button('Ok')).disabled, { what: '"Ok" to be enabled' });
-  await app.page(() => [...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Ok').click());
-};
-
-const log = () => app.page(() => document.querySelector('.output pre').textContent);
-
-// Waits for the run to end with "Done" and answers the log.
-const runEnded = async (what) => {
-  const text = await app.until(async () => {
-    const t = await log();
-    return t.endsWith('Done') && t;
-  }, { what: `${what} to end` });
-  assert.equal((await button('Ok')).disabled, false);
-  assert.equal(await app.page(() => document.querySelector('.menu-item.disabled')), null);
-  return text;
-};
 
 const title = () => app.shell((K) => K.window.getCurrent().title());
 
