@@ -95,53 +95,6 @@ bool is_broken_prelude(std::span<const token> tokens) {
   return false;
 }
 
-// Leaves out selectors that repeat an earlier one of the same list, in the text from `start`.
-void drop_repeated_selectors(std::string& out, std::size_t start) {
-  const std::string_view text = std::string_view(out).substr(start);
-  if (text.find(',') == std::string_view::npos) return;
-  thread_local std::vector<std::string_view> parts;
-  parts.clear();
-  int depth = 0;
-  std::size_t begin = 0;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c == '\\') {
-      ++k;
-    } else if (c == '"' || c == '\'') {
-      while (++k < text.size() && text[k] != c) {
-        if (text[k] == '\\') ++k;
-      }
-    } else if (c == '(' || c == '[') {
-      ++depth;
-    } else if (c == ')' || c == ']') {
-      --depth;
-    } else if (c == ',' && depth == 0) {
-      parts.push_back(text.substr(begin, k - begin));
-      begin = k + 1;
-    }
-  }
-  parts.push_back(text.substr(std::min(begin, text.size())));
-  // Long lists are checked through a hash set, short ones pairwise.
-  std::unordered_set<std::string_view> seen;
-  std::vector<bool> repeat(parts.size());
-  bool any = false;
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    if (parts.size() > 16) {
-      repeat[p] = !seen.insert(parts[p]).second;
-    } else {
-      repeat[p] = std::find(parts.begin(), parts.begin() + p, parts[p]) != parts.begin() + p;
-    }
-    any = any || repeat[p];
-  }
-  if (!any) return;
-  std::string kept;
-  for (std::size_t p = 0; p < parts.size(); ++p) {
-    if (repeat[p]) continue;
-    if (!kept.empty()) kept += ',';
-    kept += parts[p];
-  }
-  out.replace(start, std::string::npos, kept);
-}
 
 void write_selector_tokens(std::string_view source, std::span<const token> tokens, bool shorten,
                            bool keyframes, std::string& out) {
@@ -236,6 +189,53 @@ void write_selector_tokens(std::string_view source, std::span<const token> token
 }
 
 }  // namespace
+
+void drop_repeated_selectors(std::string& out, std::size_t start) {
+  const std::string_view text = std::string_view(out).substr(start);
+  if (text.find(',') == std::string_view::npos) return;
+  thread_local std::vector<std::string_view> parts;
+  parts.clear();
+  int depth = 0;
+  std::size_t begin = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '\\') {
+      ++k;
+    } else if (c == '"' || c == '\'') {
+      while (++k < text.size() && text[k] != c) {
+        if (text[k] == '\\') ++k;
+      }
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      parts.push_back(text.substr(begin, k - begin));
+      begin = k + 1;
+    }
+  }
+  parts.push_back(text.substr(std::min(begin, text.size())));
+  // Long lists are checked through a hash set, short ones pairwise.
+  std::unordered_set<std::string_view> seen;
+  std::vector<bool> repeat(parts.size());
+  bool any = false;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (parts.size() > 16) {
+      repeat[p] = !seen.insert(parts[p]).second;
+    } else {
+      repeat[p] = std::find(parts.begin(), parts.begin() + p, parts[p]) != parts.begin() + p;
+    }
+    any = any || repeat[p];
+  }
+  if (!any) return;
+  std::string kept;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    if (repeat[p]) continue;
+    if (!kept.empty()) kept += ',';
+    kept += parts[p];
+  }
+  out.replace(start, std::string::npos, kept);
+}
 
 void write_selector(std::string_view source, std::span<const token> tokens, bool shorten,
                     std::string& out) {

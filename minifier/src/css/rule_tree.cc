@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "css/prelude_writer.h"
 #include "css/selector_support.h"
 
 namespace css {
@@ -134,6 +135,8 @@ bool rule_tree::merge_children(std::uint32_t block, int level, std::vector<std::
         widely_supported_selector(b.text)) {
       a.text += ',';
       a.text += b.text;
+      // A selector both rules name stays once, as it would when the merged rule is read again.
+      drop_repeated_selectors(a.text, 0);
       b.removed = true;
       children.erase(children.begin() + static_cast<std::ptrdiff_t>(i) + 1);
       changed = true;

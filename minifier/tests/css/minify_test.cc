@@ -192,6 +192,7 @@ TEST(Level3, MergesSameBodiesOfWidelyUnderstoodSelectors) {
              {"a::-moz-selection{b:c}a::selection{b:c}", "a::-moz-selection{b:c}a::selection{b:c}"},
              {"a:focus-visible{b:c}d{b:c}", "a:focus-visible{b:c}d{b:c}"},
              {"a{b:c}d{b:c;e:f}", "a{b:c}d{b:c;e:f}"},
+             {"x{b:c}a{b:c}@media y{a{}}a{b:c}", "x,a{b:c}"},
          });
 }
 
