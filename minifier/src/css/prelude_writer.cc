@@ -95,7 +95,6 @@ bool is_broken_prelude(std::span<const token> tokens) {
   return false;
 }
 
-
 void write_selector_tokens(std::string_view source, std::span<const token> tokens, bool shorten,
                            bool keyframes, std::string& out) {
   token_writer writer(source, out);
