@@ -2,6 +2,7 @@
 target_sources(korrin_core PRIVATE
   src/args/argument_readers.cc
   src/args/decoder_text.cc
+  src/args/json_depth.cc
   src/args/json_string.cc
   src/args/result_writers.cc
   src/args/value_description.cc
@@ -39,6 +40,7 @@ endif()
 if(KORRIN_BUILD_TESTS)
   korrin_test(korrin_records_tests
     tests/args/argument_readers_test.cc
+    tests/args/json_depth_test.cc
     tests/args/result_writers_test.cc
     tests/args/value_description_test.cc
   )

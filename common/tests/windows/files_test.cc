@@ -5,6 +5,7 @@
 #include "environment.h"
 #include "known_folders.h"
 #include "os_error.h"
+#include "regular_file.h"
 #include "replace_file.h"
 #include "sub_folders.h"
 #include "utf8_path.h"
@@ -75,6 +76,18 @@ TEST(Win32Files, ReplaceFileLeavesNoStagedFileBehind) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),
             1);
+}
+
+TEST(Win32Files, ReadsOnlyRegularFilesWithinTheLimit) {
+  windows_test::temp_folder folder;
+  windows_test::write_file(folder / "small", "0123456789");
+  windows_test::write_file(folder / "eleven", "0123456789A");
+  EXPECT_EQ(*common::read_regular_file(folder / "small", 10), "0123456789");
+  EXPECT_EQ(common::read_regular_file(folder / "eleven", 10).error(),
+            "the file is larger than 10 bytes");
+  EXPECT_EQ(common::read_regular_file("NUL", 10).error(), "the file is not a regular file");
+  EXPECT_FALSE(common::read_regular_file(folder.text(), 10).ok());
+  EXPECT_EQ(common::read_regular_file(folder / "missing", 10).error(), common::os_error_text(2));
 }
 
 TEST(Win32Files, ListsSubFoldersWithTheirNames) {

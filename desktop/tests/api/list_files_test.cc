@@ -1,6 +1,7 @@
 #include "api/lists/list_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -111,6 +112,38 @@ TEST_F(ListFilesTest, LoadFailureTexts) {
       {"default not UTF-8", [](ListFilesTest& t) { t.write_default("sablon-list.json", "\xc3"); },
        "Could not read bundled trimlet resource " + program +
            "/resources/trimlet/sablon-list.json: stream did not contain valid UTF-8"},
+      {"list file links to a device",
+       [](ListFilesTest& t) {
+         fs::create_directories(t.temp_ / "config/korrin/trimlet");
+         fs::create_symlink("/dev/zero", t.list_path("sablon-list.json"));
+       },
+       "Could not read trimlet file " + dir + "/sablon-list.json: the file is not a regular file"},
+      {"list file is a pipe without a writer",
+       [](ListFilesTest& t) {
+         fs::create_directories(t.temp_ / "config/korrin/trimlet");
+         ::mkfifo(t.list_path("sablon-list.json").c_str(), 0600);
+       },
+       "Could not read trimlet file " + dir + "/sablon-list.json: the file is not a regular file"},
+      {"list file over 16 MiB",
+       [](ListFilesTest& t) {
+         t.temp_.write("config/korrin/trimlet/sablon-list.json", "[]");
+         fs::resize_file(t.list_path("sablon-list.json"), (16 << 20) + 1);
+       },
+       "Could not read trimlet file " + dir + "/sablon-list.json: the file is larger than 16 MiB"},
+      {"list file nests 200,000 arrays",
+       [](ListFilesTest& t) {
+         t.temp_.write("config/korrin/trimlet/sablon-list.json",
+                       std::string(200000, '[') + std::string(200000, ']'));
+       },
+       "Could not parse sablon-list.json as a JSON string array: the document nests deeper than "
+       "512 levels"},
+      {"default copy links to a device",
+       [](ListFilesTest& t) {
+         fs::remove(t.temp_ / "program/resources/trimlet/sablon-list.json");
+         fs::create_symlink("/dev/zero", t.temp_ / "program/resources/trimlet/sablon-list.json");
+       },
+       "Could not read bundled trimlet resource " + program +
+           "/resources/trimlet/sablon-list.json: the file is not a regular file"},
       {"configuration folder is a file",
        [](ListFilesTest& t) { t.temp_.write("config/korrin", "not a folder"); },
        "Could not create trimlet config directory " + dir + ": Not a directory (os error 20)"},

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "api/bodies.h"
 #include "support/test_env.h"
@@ -122,6 +125,64 @@ TEST(ServerConfigs, ReadsGoJsonOfTheServerFolder) {
   // An absolute server folder stands for itself, whatever the root.
   EXPECT_EQ(api::get_server_configs(root / "elsewhere", root / "servers/alpha"), two);
 }
+
+std::string nested(std::size_t levels) {
+  return std::string(levels, '[') + std::string(levels, ']');
+}
+
+// The document, `servers` and the entry take three levels of the 512.
+TEST(ServerConfigs, DocumentsNestingDeeperThan512LevelsAnswerNothing) {
+  const auto entry = [](const std::string& key, const std::string& value) {
+    return R"({"servers":[{"name":"a","port":1},{"port":2,")" + key + "\":" + value + "}]}";
+  };
+  struct Case {
+    const char* name;
+    std::string document;
+    Packages want;
+  };
+  const Case cases[] = {
+      {"name at the limit", entry("name", nested(509)), {{nested(509), 2, false}, {"a", 1, false}}},
+      {"name one over", entry("name", nested(510)), {}},
+      {"port 200,000 deep", entry("port", nested(200000)), {}},
+      {"name 200,000 deep objects",
+       entry("name",
+             [] {
+               std::string text;
+               for (int i = 0; i < 200000; ++i) text += "{\"a\":";
+               return text + "1" + std::string(200000, '}');
+             }()),
+       {}},
+      {"an ignored key", R"({"servers":[{"name":"a","port":1}],"x":)" + nested(200000) + "}", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_sorted(c.document), c.want);
+  }
+}
+
+#ifndef _WIN32
+TEST(ServerConfigs, GoJsonThatIsNoRegularFileOfAtMost16MiBAnswersNothing) {
+  testing::TempFolder root;
+  const std::string good = R"({"servers":[{"name":"a","port":1}]})";
+  const auto folder = [&](const std::string& name) {
+    std::filesystem::create_directories(root / name);
+    return root / (name + "/go.json");
+  };
+  root.write("linked/real.json", good);
+  std::filesystem::create_symlink(root / "linked/real.json", folder("link"));
+  std::filesystem::create_symlink("/dev/zero", folder("zero"));
+  ASSERT_EQ(::mkfifo(folder("fifo").c_str(), 0600), 0);
+  // Valid JSON: the servers array padded with white space to one byte over 16 MiB.
+  const std::string padded = good.substr(0, good.size() - 1);
+  root.write("big/go.json", padded + std::string((16 << 20) + 1 - good.size(), ' ') + "}");
+
+  EXPECT_EQ(api::get_server_configs(root.path(), "link"), (Packages{{"a", 1, false}}));
+  for (const char* server : {"zero", "fifo", "big"}) {
+    SCOPED_TRACE(server);
+    EXPECT_EQ(api::get_server_configs(root.path(), server), Packages{});
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace korrin

@@ -12,6 +12,7 @@
 #include "files.h"
 #include "known_folders.h"
 #include "os_error.h"
+#include "regular_file.h"
 #include "replace_file.h"
 #include "utf8.h"
 #include "utf8_path.h"
@@ -21,9 +22,10 @@ namespace {
 
 constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
-// The file's text, which must be UTF-8; fails with the system's text.
+// The text of a regular file of at most 16 MiB, which must be UTF-8; fails with the system's text
+// or the reason it was not read.
 common::Result<std::string> read_text_file(const std::string& path) {
-  auto bytes = common::read_file(path);
+  auto bytes = common::read_regular_file(path);
   if (bytes && !common::utf8::is_valid(*bytes)) return common::Error{std::string(kNotUtf8)};
   return bytes;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "args/json_depth.h"
 #include "args/json_string.h"
 #include "args/value_description.h"
 #include "white_space.h"
@@ -30,6 +31,7 @@ common::Result<std::vector<std::string>> parse_string_array(std::string_view tex
   if (text.starts_with(kByteOrderMark)) {
     return common::Error{"a byte-order mark is not JSON at line 1, column 1"};
   }
+  if (json_nests_deeper_than(text)) return common::Error{too_deep_text()};
   Json document;
   try {
     document = Json::parse(text);

@@ -9,9 +9,10 @@
 #include <tuple>
 
 #include "api/bodies.h"
+#include "args/json_depth.h"
 #include "args/result_writers.h"
 #include "expand_path.h"
-#include "files.h"
+#include "regular_file.h"
 #include "utf8.h"
 #include "utf8_path.h"
 #include "white_space.h"
@@ -52,7 +53,10 @@ const Json& member_or_null(const Json& value, std::string_view key) {
 }  // namespace
 
 std::vector<ServerPackage> parse_server_configs(std::string_view file_text) {
-  if (file_text.starts_with(kByteOrderMark) || !common::utf8::is_valid(file_text)) return {};
+  if (file_text.starts_with(kByteOrderMark) || !common::utf8::is_valid(file_text) ||
+      json_nests_deeper_than(file_text)) {
+    return {};
+  }
   const Json document = Json::parse(file_text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded()) return {};
   const Json& servers = member_or_null(document, "servers");
@@ -81,7 +85,8 @@ std::vector<ServerPackage> get_server_configs(const std::string& path, const std
   // Joined by the platform's rules: a `server` that is an absolute path stands for itself.
   const auto file =
       common::utf8_path(common::trim_white_space(*root)) / common::utf8_path(server) / "go.json";
-  auto text = common::read_file(common::path_text(file));
+  // Devices, pipes and files over 16 MiB are no configuration.
+  auto text = common::read_regular_file(common::path_text(file));
   if (!text) return {};
   auto packages = parse_server_configs(*text);
   sort_server_packages(packages);
