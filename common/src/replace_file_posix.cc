@@ -41,9 +41,24 @@ Status finish_staged_file(int fd, const std::string& path, std::string_view byte
   return status;
 }
 
+// The file that is replaced: a symbolic link's target, so that the link stays a link (and a
+// dangling link fails); any other path itself.
+Result<std::string> replaced_file(const std::string& path) {
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return path;
+  char* target = ::realpath(path.c_str(), nullptr);
+  if (target == nullptr) return Error{last_os_error_text()};
+  std::string resolved(target);
+  ::free(target);
+  return resolved;
+}
+
 }  // namespace
 
-Status replace_file(const std::string& path, std::string_view bytes) {
+Status replace_file(const std::string& link_or_path, std::string_view bytes) {
+  const auto target = replaced_file(link_or_path);
+  if (!target) return Error{target.error()};
+  const std::string& path = *target;
   // The staged file sits beside the target so that the rename never crosses volumes.
   std::string staged_name = path + ".XXXXXX";
   std::vector<char> name(staged_name.begin(), staged_name.end());

@@ -201,6 +201,39 @@ TEST_F(ListFilesTest, FailedSaveKeepsEarlierFilesAndLeavesNoStagedFile) {
   EXPECT_EQ(entries, 3);
 }
 
+// Lists kept in a dotfiles repository and linked into the configuration folder stay linked.
+TEST_F(ListFilesTest, SavingThroughALinkReplacesItsTargetAndKeepsTheLink) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  temp_.write("dotfiles/sablon.json", "[\"old.js\"]\n");
+  fs::remove(list_path("sablon-list.json"));
+  fs::create_symlink(temp_ / "dotfiles/sablon.json", list_path("sablon-list.json"));
+
+  auto saved = save_trimlet_lists(app_, "i", "new.js", "", "");
+  ASSERT_TRUE(saved.ok()) << saved.error();
+  EXPECT_TRUE(fs::is_symlink(list_path("sablon-list.json")));
+  EXPECT_EQ(*common::read_file(temp_ / "dotfiles/sablon.json"), "[\n  \"new.js\"\n]\n");
+  EXPECT_EQ(get_trimlet_lists(app_)->i_list, "new.js");
+  // No staged file is left beside the link or beside its target.
+  for (const char* folder : {"dotfiles", "config/korrin/trimlet"}) {
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp_ / folder)) ++entries;
+    EXPECT_EQ(entries, folder == std::string("dotfiles") ? 1 : 3) << folder;
+  }
+}
+
+TEST_F(ListFilesTest, SavingThroughADanglingLinkFailsAndKeepsTheLink) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  fs::remove(list_path("oriel-list.json"));
+  fs::create_symlink(temp_ / "dotfiles/gone.json", list_path("oriel-list.json"));
+  auto saved = save_trimlet_lists(app_, "p", "", "new.js", "boot.js");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "Could not save trimlet file " + list_path("oriel-list.json") +
+                               ": No such file or directory (os error 2)");
+  EXPECT_EQ(fs::read_symlink(list_path("oriel-list.json")), temp_ / "dotfiles/gone.json");
+  EXPECT_FALSE(fs::exists(temp_ / "dotfiles"));
+  EXPECT_EQ(list_file("oriel-boot.json"), kBootDefault);  // the later file is not written
+}
+
 TEST(ShippedDefaults, ParseAsTheMinifiersBuiltInLists) {
   testing::TempFolder temp;
   ::setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
