@@ -91,6 +91,22 @@ test('operations the shell does not offer are refused, in the page and in the ba
     { error: 'https://example.com/ is not a page of this program' });
 });
 
+test('long addresses are refused before the link pattern looks at them', async () => {
+  const tooLong = 'the shell does not open addresses longer than 2048 characters';
+  const cases = [
+    [`tel:${'1'.repeat(100000)}`, tooLong],
+    [`tel:${'1'.repeat(30000)}`, tooLong],
+    [`https://${'a'.repeat(2041)}`, tooLong],
+    [`mailto:${'\n'.repeat(3000)}`, tooLong],
+    [`file://${'a'.repeat(2000)}`, `the shell does not open file://${'a'.repeat(2000)}`],
+  ];
+  for (const [address, text] of cases) {
+    assert.deepEqual(await rejection(app.shell((K, a) => K.shell.open(a), address)), { error: text },
+      address.slice(0, 12));
+  }
+  assert.equal(await app.shell((K) => K.app.getName()), 'Marlow');
+});
+
 test('pages cannot leave the program or open windows of their own', async () => {
   const before = await app.driver.url();
   await app.page(() => {

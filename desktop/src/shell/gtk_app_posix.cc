@@ -291,8 +291,8 @@ void gtk_app::handle_message(gtk_window& window, const std::string& text,
         return;
       case open_link: {
         const std::string address = message.at("address").get<std::string>();
-        if (!is_openable_link(address)) {
-          answer->fail(fmt::format("the shell does not open {}", address));
+        if (auto refusal = link_refusal(address)) {
+          answer->fail(*refusal);
           return;
         }
         GError* error = nullptr;
