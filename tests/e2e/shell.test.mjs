@@ -107,6 +107,31 @@ test('long addresses are refused before the link pattern looks at them', async (
   assert.equal(await app.shell((K) => K.app.getName()), 'Marlow');
 });
 
+test('a child frame cannot call the back end, whatever its message', async () => {
+  const answers = await app.shell(async () => {
+    const frame = document.createElement('iframe');
+    document.body.appendChild(frame);
+    const channel = frame.contentWindow.webkit.messageHandlers.korrin;
+    const out = [];
+    for (const message of [
+      { op: 'invoke', command: 'get_themes', payload: { path: '/' } },
+      { op: 'app.getName' },
+      { op: 'event.emit', event: 'x', target: '', payload: null },
+      { op: 'window.hide', label: 'main' },
+      { op: 'app.getVersion', key: '0'.repeat(32) },
+    ]) {
+      out.push(await channel.postMessage(JSON.stringify(message)));
+    }
+    frame.remove();
+    return out;
+  });
+  assert.deepEqual(answers, ['invoke', 'app.getName', 'event.emit', 'window.hide', 'app.getVersion']
+    .map((op) => ({ ok: false, message: `${op} is not available to pages` })));
+  // The top frame still can.
+  assert.equal(await app.shell((K) => K.app.getName()), 'Marlow');
+  assert.equal(await app.shell((K) => K.window.getCurrent().isVisible()), true);
+});
+
 test('pages cannot leave the program or open windows of their own', async () => {
   const before = await app.driver.url();
   await app.page(() => {

@@ -17,7 +17,7 @@
 
   function post(op, fields) {
     if (!channel) return Promise.reject(new Error("the shell's message channel is missing"));
-    const message = JSON.stringify(Object.assign({ op: op }, fields || {}));
+    const message = JSON.stringify(Object.assign({ op: op }, fields || {}, { key: boot.key }));
     return channel.postMessage(message).then(function (answer) {
       if (answer && answer.ok) return answer.value;
       if (answer && "error" in answer) throw answer.error;

@@ -1,6 +1,10 @@
 #include "shell/bridge_script.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string_view>
 
 namespace korrin::shell {
@@ -16,13 +20,22 @@ std::string to_js(const nlohmann::json& value) {
 
 }  // namespace
 
-std::string bridge_script(const std::string& label, const std::vector<std::string>& labels) {
+std::string bridge_script(const std::string& label, const std::vector<std::string>& labels,
+                          const std::string& key) {
   constexpr std::string_view kPlaceholder = "__KORRIN_BOOT__";
   nlohmann::json boot = {{"label", label}, {"labels", labels}};
+  if (!key.empty()) boot["key"] = key;
   std::string script(kBridgeSource);
   auto at = script.find(kPlaceholder);
   if (at != std::string::npos) script.replace(at, kPlaceholder.size(), to_js(boot));
   return script;
+}
+
+std::string new_bridge_key() {
+  std::random_device random;  // the system's random source
+  std::string key;
+  for (int i = 0; i < 4; ++i) key += fmt::format("{:08x}", static_cast<std::uint32_t>(random()));
+  return key;
 }
 
 std::string window_list_script(const std::vector<std::string>& labels) {

@@ -54,7 +54,8 @@ gtk_app::gtk_app(const app_config& config, call_handler on_call)
     : config_(config),
       on_call_(std::move(on_call)),
       origin_(config.dev_server_url.value_or(kOrigin)),
-      content_policy_(content_security_policy(config.page_hashes)) {
+      content_policy_(content_security_policy(config.page_hashes)),
+      bridge_key_(new_bridge_key()) {
   while (origin_.ends_with("/")) origin_.pop_back();
 }
 
@@ -252,6 +253,12 @@ void gtk_app::handle_message(gtk_window& window, const std::string& text,
     return;
   }
   const std::string name = message["op"];
+  // Only the top frame's bridge knows the key: a child frame, whatever its address, is refused.
+  const auto key = message.find("key");
+  if (key == message.end() || *key != bridge_key_) {
+    answer->fail(refusal_text(name));
+    return;
+  }
   auto operation = find_shell_operation(name);
   if (!operation) {
     answer->fail(refusal_text(name));

@@ -84,6 +84,8 @@ class gtk_app final : public App {
   const app_config& config() const { return config_; }
   std::string page_url(std::string_view page) const;
   bool is_own_url(std::string_view url) const;
+  // Carried by every message of a top frame's bridge.
+  const std::string& bridge_key() const { return bridge_key_; }
   std::vector<std::string> labels();
   void handle_message(gtk_window& window, const std::string& text, WebKitScriptMessageReply* reply,
                       JSCContext* context);
@@ -105,6 +107,7 @@ class gtk_app final : public App {
   std::string origin_;
   // Sent with every embedded file.
   const std::string content_policy_;
+  const std::string bridge_key_;
   WebKitWebContext* context_ = nullptr;
   bool automation_ = false;
   bool started_ = false;

@@ -198,7 +198,7 @@ void gtk_window::replace_bridge(const std::vector<std::string>& labels) {
     webkit_user_content_manager_remove_script(content_, bridge_);
     webkit_user_script_unref(bridge_);
   }
-  auto source = bridge_script(options_.label, labels);
+  auto source = bridge_script(options_.label, labels, app_.bridge_key());
   bridge_ = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, bridge_);

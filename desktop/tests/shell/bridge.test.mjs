@@ -7,7 +7,7 @@ import vm from 'node:vm';
 const source = readFileSync(process.env.KORRIN_BRIDGE_JS, 'utf8');
 
 // Loads the bridge into a fresh page; `answer(message)` plays the back end.
-function page(label, labels, answer = () => ({ ok: true, value: null })) {
+function page(label, labels, answer = () => ({ ok: true, value: null }), key = undefined) {
   const sent = [];
   const window = {
     webkit: {
@@ -24,7 +24,7 @@ function page(label, labels, answer = () => ({ ok: true, value: null })) {
   };
   const document = { addEventListener() {} };
   const context = vm.createContext({ window, document, console, Promise, Proxy, JSON, Map });
-  const boot = JSON.stringify({ label, labels });
+  const boot = JSON.stringify({ label, labels, key });
   vm.runInContext(source.replace('__KORRIN_BOOT__', boot), context);
   return { shell: window.__KORRIN__, sent };
 }
@@ -100,6 +100,16 @@ test('window lookup answers at once from the known labels, which the shell keeps
   const created = await shell.window.create('extra', { url: 'servers/server.html' });
   assert.equal(created.label, 'extra');
   assert.deepEqual(shell.window.getAll().map((w) => w.label), ['main', 'extra']);
+});
+
+test('every message carries the key the bridge was given, which the page cannot read', async () => {
+  const { shell, sent } = page('main', ['main'], () => ({ ok: true, value: null }), 'k'.repeat(32));
+  await shell.invoke('get_themes', { path: '/' });
+  await shell.app.getName();
+  await shell.window.getCurrent().emit('tick', 1);
+  assert.deepEqual(sent.map((m) => [m.op, m.key]),
+    [['invoke', 'k'.repeat(32)], ['app.getName', 'k'.repeat(32)], ['event.emit', 'k'.repeat(32)]]);
+  assert.ok(!JSON.stringify(Object.keys(shell)).includes('k'.repeat(32)));
 });
 
 test('the global object cannot be replaced', () => {

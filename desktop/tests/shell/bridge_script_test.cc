@@ -18,6 +18,17 @@ TEST(BridgeScriptTest, CarriesTheWindowLabelsAsJson) {
   EXPECT_NE(script.find("window.__KORRIN__"), std::string::npos);
 }
 
+TEST(BridgeScriptTest, CarriesTheKeyOfTheTopFrameWhenGivenOne) {
+  auto script = bridge_script("main", {"main"}, "0123456789abcdef0123456789abcdef");
+  EXPECT_NE(
+      script.find(R"({"key":"0123456789abcdef0123456789abcdef","label":"main","labels":["main"]})"),
+      std::string::npos);
+  const auto first = new_bridge_key();
+  EXPECT_EQ(first.size(), 32u);
+  EXPECT_EQ(first.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(first, new_bridge_key());
+}
+
 TEST(EventDeliveryTest, PayloadsTravelAsTextInOrder) {
   const event_record events[] = {
       {"theme-status", "main", "main", R"({"update":false,"error":false,"message":"a\n"})"},
