@@ -103,8 +103,8 @@ if(KORRIN_BUILD_SHELL)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," KORRIN_ICON_BYTES "${korrin_icon_hex}")
   configure_file(src/main/default_icon.cc.in ${korrin_generated}/default_icon.cc @ONLY)
 
-  add_executable(korrin
-    src/main/configuration.cc
+  # Everything of the program but its configuration, which the build options change.
+  add_library(korrin_program OBJECT
     src/main/main.cc
     src/shell/gtk_app_posix.cc
     src/shell/gtk_window_posix.cc
@@ -115,12 +115,21 @@ if(KORRIN_BUILD_SHELL)
     ${korrin_generated}/default_icon.cc
     ${korrin_pages_cc}
   )
-  target_link_libraries(korrin PRIVATE korrin_core korrin_shell_logic PkgConfig::webkit)
+  target_link_libraries(korrin_program PUBLIC korrin_core korrin_shell_logic PkgConfig::webkit)
+
+  add_executable(korrin src/main/configuration.cc)
+  target_link_libraries(korrin PRIVATE korrin_program)
   if(KORRIN_WEBDRIVER)
     target_compile_definitions(korrin PRIVATE KORRIN_ALLOW_AUTOMATION)
   endif()
   if(KORRIN_DEV_SERVER)
     target_compile_definitions(korrin PRIVATE KORRIN_DEV_SERVER_URL="http://localhost:1420")
+  endif()
+  # For the end-to-end suite: the program as a build without WebDriver makes it, which WebDriver
+  # cannot drive.
+  if(KORRIN_WEBDRIVER AND KORRIN_BUILD_TESTS)
+    add_executable(korrin_without_webdriver src/main/configuration.cc)
+    target_link_libraries(korrin_without_webdriver PRIVATE korrin_program)
   endif()
   # The tools folder beside the program.
   add_custom_command(TARGET korrin POST_BUILD

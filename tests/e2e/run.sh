@@ -9,6 +9,10 @@ build=$(cd "${1:?usage: tests/e2e/run.sh <build folder>}" && pwd)
 
 export KORRIN_BIN="$build/desktop/korrin"
 export KORRIN_SCREENSHOT="$build/desktop/korrin_screenshot"
+# The same program as a build without WebDriver makes it, started without WebDriver.
+if [ -x "$build/desktop/korrin_without_webdriver" ]; then
+  export KORRIN_NO_WEBDRIVER_BIN="$build/desktop/korrin_without_webdriver"
+fi
 export KORRIN_E2E_OUT="$build/e2e"
 for tool in "$KORRIN_BIN" "$KORRIN_SCREENSHOT"; do
   [ -x "$tool" ] || { echo "e2e: $tool is missing; build the desktop program first" >&2; exit 1; }

@@ -96,6 +96,7 @@ void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bo
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   leave_out_unused_features(settings);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                               app_.config().allow_automation);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(refuse_foreign_navigation), &app_);

@@ -9,6 +9,12 @@
 namespace korrin::shell {
 
 common::Status run_app(const app_config& config, call_handler on_call) {
+  // An inspector server would let any local user drive the pages, and through them every command;
+  // only a build made for WebDriver, which needs it, keeps the variables.
+  if (!config.allow_automation) {
+    unsetenv("WEBKIT_INSPECTOR_SERVER");
+    unsetenv("WEBKIT_INSPECTOR_HTTP_SERVER");
+  }
   // The DMA-BUF renderer draws blank windows on many GPUs; the user's own choice wins.
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   if (!gtk_init_check(nullptr, nullptr)) return common::Error{"could not open the display"};

@@ -30,7 +30,7 @@ export class ShellRejection extends Error {
 }
 
 // Starts Xvfb on a display number it picks itself; answers { display, process }.
-async function startDisplay(folder) {
+export async function startDisplay(folder) {
   const numberFile = join(folder, 'display');
   const out = await import('node:fs').then((fs) => fs.openSync(numberFile, 'w'));
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
