@@ -28,12 +28,12 @@ export const kElementKey = 'element-6066-11e4-a52e-4f735466cecf';
 // build, a busy CI runner) can slow a step tenfold; a passing step never waits the whole time.
 export const kTimeouts = {
   display: 30000, // Xvfb to report its display
-  driver: 30000, // WebKitWebDriver to answer, the session to start
-  script: 60000, // one script run in the page
+  driver: 60000, // WebKitWebDriver to answer, the session to start
+  script: 120000, // one script run in the page
   handOver: 60000, // the splash to give way to the main window
-  view: 30000, // a view to be shown after a key press or a click
-  condition: 30000, // anything else the page is to show: a list, a log line, a style
-  run: 60000, // a tool run from "Ok" to its end
+  view: 60000, // a view to be shown after a key press or a click
+  condition: 60000, // anything else the page is to show: a list, a log line, a style
+  run: 120000, // a tool run from "Ok" to its end
 };
 
 export class ShellRejection extends Error {

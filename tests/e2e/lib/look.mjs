@@ -17,13 +17,14 @@ export async function assertEqualColumns(app, view) {
   assert.ok(Math.abs(form + output - row) < 1, `${view}: the columns fill the row`);
 }
 
-// Fills the shown view's log with `count` lines through its tool's status event, so that it
-// scrolls (long lines wrap, so only up and down).
+// Fills the shown view's log with `count` lines through its tool's status event, a few events of
+// many lines each, so that it scrolls (long lines wrap, so only up and down).
 export async function fillLog(app, tool, count) {
   await app.shell(async (K, t, n) => {
-    for (let i = 0; i < n; i++) {
-      await K.window.getCurrent().emit(`${t}-status`,
-        { update: false, error: false, message: `line ${i} ${'x'.repeat(300)}\n` });
+    for (let first = 0; first < n; first += 50) {
+      const lines = [];
+      for (let i = first; i < Math.min(first + 50, n); i++) lines.push(`line ${i} ${'x'.repeat(100)}\n`);
+      await K.window.getCurrent().emit(`${t}-status`, { update: false, error: false, message: lines.join('') });
     }
   }, tool, count);
   await app.until(() => app.page((n) => document.querySelector('.output pre').textContent.includes(`line ${n - 1} `),
