@@ -9,8 +9,9 @@ import { createInterface } from 'node:readline';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { formOf } from './lib/form.mjs';
-import { launch } from './lib/korrin.mjs';
+import { kTimeouts, launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
+import { showView, untilView } from './lib/views.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ftpServerScript = resolve(here, '../../desktop/tests/creator/ftp_server.py');
@@ -72,14 +73,11 @@ after(async () => {
 });
 
 test('Creator: a new project fetches the SDK once by FTP, unpacks it and runs Sencha Cmd on it', async () => {
-  // Alt+C until the Creator view is shown (the key listener comes with the sidebar).
-  await app.until(async () => {
-    await form.altKey('c');
-    return form.onField('return !!field;', 'Name:');
-  }, { what: 'the Creator view', timeout: 15000 });
+  await untilView(app, 'exporter');
+  await showView(app, 'creator');
   await form.setText('Name:', 'ledger');
   await form.pressOk();
-  const first = await form.runEnded('the first project run', { timeout: 20000 });
+  const first = await form.runEnded('the first project run');
 
   const sdk = join(app.home, 'data', 'korrin', 'ext-6.6.0');
   const themes = `${tree}/oriel/../themes`; // as the view's default path expands, unnormalised
@@ -97,7 +95,7 @@ test('Creator: a new project fetches the SDK once by FTP, unpacks it and runs Se
   const whole = await app.until(async () => {
     const t = await form.log();
     return t.includes('journal') && t.endsWith('Done') && t;
-  }, { what: 'the second project run to end', timeout: 20000 });
+  }, { what: 'the second project run to end', timeout: kTimeouts.run });
   const second = whole.includes('ledger') ? whole.slice(whole.indexOf('Done\n') + 5) : whole;
   assert.ok(!second.includes('Downloading'), second);
   assert.ok(second.endsWith(`sencha -sdk ${sdk} generate app -classic journal ${themes}/journal\nDone`), second);

@@ -5,6 +5,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
+import { showView, untilView } from './lib/views.mjs';
 
 const config = mkdtempSync(join(tmpdir(), 'korrin-e2e-lists-'));
 let app;
@@ -17,10 +18,8 @@ after(async () => {
 // Starts the program on the shared configuration folder and shows the Trimlet view's Oriel lists.
 async function startOnOrielLists() {
   app = await launch({ env: { XDG_CONFIG_HOME: config, ORPATH: '/nonexistent' } });
-  await app.until(async () => {
-    await app.page(() => document.dispatchEvent(new KeyboardEvent('keydown', { key: 's', altKey: true, bubbles: true })));
-    return app.page(() => document.getElementById('system-save') !== null);
-  }, { what: 'the Trimlet view', timeout: 15000 });
+  await untilView(app, 'exporter');
+  await showView(app, 'trimlet');
   await app.page(() => {
     const label = [...document.querySelectorAll('label')].find((l) => l.textContent === 'Oriel:');
     document.getElementById(label.htmlFor).click();

@@ -6,6 +6,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
+import { untilView } from './lib/views.mjs';
 
 const program = programCopy('runners');
 let app;
@@ -23,6 +24,8 @@ before(async () => {
     'exit 3',
   ]);
   app = await launch({ binary: program.binary });
+  // The first view sets the title once it is shown; the title test comes after that.
+  await untilView(app, 'exporter');
 });
 
 after(async () => {

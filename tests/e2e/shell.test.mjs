@@ -82,7 +82,7 @@ test('operations the shell does not offer are refused, in the page and in the ba
   // A page that goes around the global object reaches the same refusal.
   const raw = await app.shell(() => window.webkit.messageHandlers.korrin.postMessage(
     JSON.stringify({ op: 'process.exit' })));
-  assert.deepEqual(raw, { ok: false, message: 'process.exit is not available to pages' });
+  assert.deepEqual(JSON.parse(raw), { ok: false, message: 'process.exit is not available to pages' });
   for (const address of ['file:///etc/passwd', 'javascript:alert(1)', 'https://', '/usr/bin/xterm']) {
     assert.deepEqual(await rejection(app.shell((K, a) => K.shell.open(a), address)),
       { error: `the shell does not open ${address}` });

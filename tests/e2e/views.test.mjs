@@ -2,40 +2,47 @@
 // tool's output in the view's log, and the run's end; a screenshot of each view, light and dark.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { formOf } from './lib/form.mjs';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
+import { showView, untilView } from './lib/views.mjs';
 
 // The program in a folder of its own, with fake tools that print their arguments, and a working
 // copy with one repository, a themes folder with a project and base packages, and a server folder.
 const program = programCopy('views');
 const tree = join(program.folder, 'tree');
+const kLongRepository = 'oriel-customer-portal-extensions-for-the-northern-region-and-archive';
 let app;
-let setText, click, untilField, altKey, button, pressOk, log, runEnded;
+let setText, click, untilField, button, pressOk, log, runEnded;
 
 function makeProgram() {
-  for (const name of ['skinrunner', 'kilnery', 'branchmill', 'trimlet']) {
+  // While the file `hold` exists, skinrunner waits before it ends.
+  program.script('bin/skinrunner', ['echo "skinrunner $*"', 'echo "step 1"',
+    'while [ -e "$(dirname "$0")/../hold" ]; do sleep 0.05; done', 'echo "step 2"']);
+  for (const name of ['kilnery', 'branchmill', 'trimlet']) {
     program.script(`bin/${name}`, [`echo "${name} $*"`, 'echo "step 1"', 'echo "step 2"']);
   }
   program.script('bin/hostlet', ['echo "serving $*"', 'exec sleep 30']);
   // Sencha Cmd is found beside the program.
   program.script('sencha', ['echo "sencha $* in $(basename "$PWD")"']);
   mkdirSync(join(tree, 'oriel', '.git'), { recursive: true });
+  mkdirSync(join(tree, kLongRepository, '.git'), { recursive: true });
   mkdirSync(join(tree, 'themes', 'wendmoor', 'packages', 'local', 'base-a'), { recursive: true });
   mkdirSync(join(tree, 'themes', 'wendmoor', 'packages', 'local', 'base-b'), { recursive: true });
   mkdirSync(join(tree, 'themes', 'dark', 'packages', 'local', 'dark-a'), { recursive: true });
   mkdirSync(join(tree, 'servers', 'web'), { recursive: true });
+  // Members in another order than the one the back end answers with.
   writeFileSync(join(tree, 'servers', 'web', 'go.json'),
-    JSON.stringify({ servers: [{ name: 'dev', port: 8443, https: true }] }));
+    JSON.stringify({ servers: [{ https: true, port: 8443, name: 'dev' }, { port: 8080, name: 'plain', https: false }] }));
 }
 
 before(async () => {
   makeProgram();
   app = await launch({ binary: program.binary, env: { ORPATH: join(tree, 'oriel') } });
-  ({ setText, click, untilField, altKey, button, pressOk, log, runEnded } = formOf(app));
-  await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
+  ({ setText, click, untilField, button, pressOk, log, runEnded } = formOf(app));
+  await untilView(app, 'exporter');
   await app.untilHandedOver();
 });
 
@@ -48,6 +55,16 @@ const title = () => app.shell((K) => K.window.getCurrent().title());
 
 test('Exporter: the listed repository, the server fields and "Ok" run branchmill', async () => {
   await untilField('oriel');
+  await untilField(kLongRepository);
+  // A name too long for the row stays on one line, and the ticks stay in one column.
+  const rows = await app.page((names) => names.map((name) => {
+    const label = [...document.querySelectorAll('label')].find((l) => l.textContent === name);
+    const tick = document.getElementById(label.htmlFor).getBoundingClientRect();
+    return { left: tick.left, height: label.getBoundingClientRect().height, title: label.title };
+  }), [kLongRepository, 'oriel']);
+  assert.equal(rows[0].left, rows[1].left);
+  assert.equal(rows[0].height, rows[1].height);
+  assert.equal(rows[0].title, kLongRepository);
   await setText('Host:', 'ibmi');
   await setText('User:', 'dev');
   await setText('Password:', 'secret');
@@ -60,7 +77,7 @@ test('Exporter: the listed repository, the server fields and "Ok" run branchmill
 });
 
 test('Theme: a typed theme lists its packages; a ticked package and "Build:" run skinrunner', async () => {
-  await altKey('t');
+  await showView(app, 'theme');
   await setText('Theme:', 'wendmoor');
   await untilField('base-b');
   await click('base-b');
@@ -74,8 +91,31 @@ test('Theme: a typed theme lists its packages; a ticked package and "Build:" run
   app.saveDisplay('view-theme-light');
 });
 
+test('Theme run left by Alt+B: its end clears the busy state, and Alt+T finds the items working', async () => {
+  const hold = join(program.folder, 'hold');
+  writeFileSync(hold, '');
+  try {
+    await pressOk();
+    await app.until(async () => (await log()).includes('step 1'), { what: 'the held theme run' });
+    assert.equal(await app.page(() => document.querySelectorAll('.menu-item.disabled').length), 7);
+    await showView(app, 'builder');
+    assert.equal(await app.page(() => document.querySelectorAll('.menu-item.disabled').length), 7);
+  } finally {
+    rmSync(hold);
+  }
+  await app.until(() => app.page(() => document.querySelectorAll('.menu-item.disabled').length === 0),
+    { what: 'the theme run\'s end to clear the busy state while the Builder is shown' });
+  assert.equal(await log(), '');
+  await showView(app, 'theme');
+  assert.equal(await app.page(() => document.querySelectorAll('.menu-item.disabled').length), 0);
+  assert.equal((await button('Ok')).disabled, false);
+  // A real click on an item navigates.
+  await app.driver.command('POST', `/element/${await app.element('.menu-item[title^="Package"]')}/click`, {});
+  await untilView(app, 'package');
+});
+
 test('Creator: generating a theme runs Sencha Cmd in the ticked project', async () => {
-  await altKey('c');
+  await showView(app, 'creator');
   await click('Generate theme');
   await untilField('dark');
   await click('dark');
@@ -88,7 +128,7 @@ test('Creator: generating a theme runs Sencha Cmd in the ticked project', async 
 });
 
 test('Builder: "Ok" runs kilnery with the record', async () => {
-  await altKey('b');
+  await showView(app, 'builder');
   await setText('Host:', 'ibmi');
   await setText('User:', 'dev');
   await setText('Password:', 'secret');
@@ -100,7 +140,7 @@ test('Builder: "Ok" runs kilnery with the record', async () => {
 });
 
 test('Package: "Oriel:" packages with kilnery', async () => {
-  await altKey('p');
+  await showView(app, 'package');
   await setText('Host:', 'ibmi');
   await setText('User:', 'dev');
   await setText('Password:', 'secret');
@@ -112,7 +152,7 @@ test('Package: "Oriel:" packages with kilnery', async () => {
 });
 
 test('Trimlet: the start-up lists, lists typed and saved, and a run of the minifier', async () => {
-  await altKey('s');
+  await showView(app, 'trimlet');
   await click('Oriel:');
   await app.until(() => app.page(() => [...document.querySelectorAll('textarea')].every((t) => t.value !== '')),
     { what: 'the start-up lists' });
@@ -136,7 +176,7 @@ test('Trimlet: the start-up lists, lists typed and saved, and a run of the minif
 });
 
 test('Server: a path lists its servers, a server its configs, and "Ok" starts it', async () => {
-  await altKey('g');
+  await showView(app, 'server');
   await setText('Path:', join(tree, 'servers'));
   await untilField('web');
   await click('web');
@@ -148,5 +188,12 @@ test('Server: a path lists its servers, a server its configs, and "Ok" starts it
   const label = await app.until(() => app.shell((K) =>
     K.window.getAll().map((w) => w.label).find((l) => l.startsWith('server-'))), { what: 'the server window' });
   app.saveDisplay('view-server-light');
+  // The records reach the page with their members in the order the back end writes them.
+  const keys = await app.shell(async (K, path) => {
+    const configs = await K.invoke('get_server_configs', { path, server: 'web' });
+    const lists = await K.invoke('get_trimlet_lists');
+    return [...configs.map((c) => Object.keys(c)), Object.keys(lists)];
+  }, join(tree, 'servers'));
+  assert.deepEqual(keys, [['name', 'port', 'https'], ['name', 'port', 'https'], ['i_list', 'p_list', 'p_boot']]);
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
 });

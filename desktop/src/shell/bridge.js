@@ -18,7 +18,14 @@
   function post(op, fields) {
     if (!channel) return Promise.reject(new Error("the shell's message channel is missing"));
     const message = JSON.stringify(Object.assign({ op: op }, fields || {}, { key: boot.key }));
-    return channel.postMessage(message).then(function (answer) {
+    return channel.postMessage(message).then(function (text) {
+      // The answer is JSON text, so its objects keep their members in the order written.
+      let answer;
+      try {
+        answer = JSON.parse(text);
+      } catch (e) {
+        throw new Error("the back end's answer is not JSON");
+      }
       if (answer && answer.ok) return answer.value;
       if (answer && "error" in answer) throw answer.error;
       throw new Error(answer && answer.message ? answer.message : op + " failed");

@@ -37,19 +37,12 @@ void page_reply::fail(const std::string& message) {
 
 void page_reply::answer(std::string envelope) {
   if (answered_.exchange(true)) return;
-  // JSC values are built and returned on the main thread only, in the message's own context.
+  // The page gets the answer as text and parses it itself: a JSC object handed across to the page
+  // would not keep its members in the order the back end wrote them.
   post_to_main([reply = reply_, context = context_, envelope = std::move(envelope)] {
-    JSCValue* value = jsc_value_new_from_json(context, envelope.c_str());
-    if (jsc_context_get_exception(context)) {
-      jsc_context_clear_exception(context);
-      g_clear_object(&value);
-    }
-    if (value) {
-      webkit_script_message_reply_return_value(reply, value);
-      g_object_unref(value);
-    } else {
-      webkit_script_message_reply_return_error_message(reply, "the back end's answer is not JSON");
-    }
+    JSCValue* value = jsc_value_new_string(context, envelope.c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
     webkit_script_message_reply_unref(reply);
     g_object_unref(context);
   });

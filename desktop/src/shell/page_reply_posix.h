@@ -9,8 +9,9 @@
 
 namespace korrin::shell {
 
-// Answers one message of a page. The page's bridge turns the answer into a resolved promise, a
-// rejection with the back end's JSON value, or a rejection with an Error.
+// Answers one message of a page with the JSON text of an envelope. The page's bridge parses it
+// into a resolved promise, a rejection with the back end's JSON value, or a rejection with an
+// Error.
 class page_reply final : public Reply {
  public:
   page_reply(WebKitScriptMessageReply* reply, JSCContext* context);

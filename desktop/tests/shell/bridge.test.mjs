@@ -16,7 +16,8 @@ function page(label, labels, answer = () => ({ ok: true, value: null }), key = u
           postMessage(text) {
             const message = JSON.parse(text);
             sent.push(message);
-            return Promise.resolve(answer(message));
+            const reply = answer(message);
+            return Promise.resolve(typeof reply === 'string' ? reply : JSON.stringify(reply));
           },
         },
       },
@@ -56,6 +57,19 @@ test('invoke sends the command and arguments and answers with the back end value
   await assert.rejects(shell.invoke('Packer', { x: 1 }), (reason) => reason === 'command Packer not found');
   assert.deepEqual(sent[1], { op: 'invoke', command: 'Packer', payload: { x: 1 } });
   assert.deepEqual(sent[0].payload, {});
+});
+
+test('an answer keeps its members in the order the back end wrote them', async () => {
+  const { shell } = page('main', ['main'], () =>
+    '{"ok":true,"value":[{"name":"dev","port":8443,"https":true},{"i_list":"","p_list":"","p_boot":""}]}');
+  const [config, lists] = await shell.invoke('get_server_configs');
+  assert.deepEqual(Object.keys(config), ['name', 'port', 'https']);
+  assert.deepEqual(Object.keys(lists), ['i_list', 'p_list', 'p_boot']);
+});
+
+test('an answer that is not JSON rejects with an Error', async () => {
+  const { shell } = page('main', ['main'], () => '{"ok":tr');
+  await assert.rejects(shell.invoke('get_themes'), { message: "the back end's answer is not JSON" });
 });
 
 test('a shell failure arrives as an Error', async () => {

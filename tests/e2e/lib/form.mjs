@@ -1,6 +1,7 @@
 // Page-side helpers for the views: a field is found by its label's text, as a user finds it. (The
 // page's security policy admits no code made from text, so these are plain WebDriver scripts.)
 import assert from 'node:assert/strict';
+import { kTimeouts } from './korrin.mjs';
 
 const kFindField = `
   const label = [...document.querySelectorAll('label')].find((l) => l.textContent === arguments[0]);
@@ -31,7 +32,7 @@ export function formOf(app) {
       await app.page(() => [...document.querySelectorAll('.toolbar button')].find((b) => b.textContent === 'Ok').click());
     },
     // Waits for the run to end with "Done", checks that the view is idle again, and answers the log.
-    async runEnded(what, { timeout = 8000 } = {}) {
+    async runEnded(what, { timeout = kTimeouts.run } = {}) {
       const text = await app.until(async () => {
         const t = await log();
         return t.endsWith('Done') && t;

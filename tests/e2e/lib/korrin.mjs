@@ -21,6 +21,20 @@ const korrin = process.env.KORRIN_BIN;
 const screenshotTool = process.env.KORRIN_SCREENSHOT;
 export const outputDir = process.env.KORRIN_E2E_OUT ?? tmpdir();
 export const origin = 'korrin://app';
+// The key under which WebDriver names an element.
+export const kElementKey = 'element-6066-11e4-a52e-4f735466cecf';
+
+// How long the suite waits for each kind of thing. Generous, since a loaded machine (a parallel
+// build, a busy CI runner) can slow a step tenfold; a passing step never waits the whole time.
+export const kTimeouts = {
+  display: 30000, // Xvfb to report its display
+  driver: 60000, // WebKitWebDriver to answer, the session to start
+  script: 120000, // one script run in the page
+  handOver: 60000, // the splash to give way to the main window
+  view: 60000, // a view to be shown after a key press or a click
+  condition: 60000, // anything else the page is to show: a list, a log line, a style
+  run: 120000, // a tool run from "Ok" to its end
+};
 
 export class ShellRejection extends Error {
   constructor(reason) {
@@ -36,7 +50,7 @@ export async function startDisplay(folder) {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1000x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'ignore', out],
   });
-  const deadline = Date.now() + 10000;
+  const deadline = Date.now() + kTimeouts.display;
   for (;;) {
     const text = readFileSync(numberFile, 'utf8').trim();
     if (text) return { display: `:${text}`, process: xvfb };
@@ -76,7 +90,12 @@ export async function launch({ env = {}, binary = korrin } = {}) {
   const started = Date.now();
   let driver;
   try {
-    driver = await Driver.start({ binary, env: programEnv });
+    driver = await Driver.start({
+      binary,
+      env: programEnv,
+      startTimeout: kTimeouts.driver,
+      timeouts: { script: kTimeouts.script, pageLoad: kTimeouts.script, implicit: 0 },
+    });
   } catch (error) {
     xvfb.kill('SIGKILL');
     running.delete(xvfb);
@@ -118,7 +137,7 @@ class App {
   async untilHandedOver() {
     await this.until(
       () => this.shell(async (K) => K.window.getByLabel('splashscreen') === null && (await K.window.getCurrent().isVisible())),
-      { timeout: 15000, what: 'the hand-over from the splash to the main window' },
+      { timeout: kTimeouts.handOver, what: 'the hand-over from the splash to the main window' },
     );
   }
 
@@ -151,7 +170,7 @@ class App {
   }
 
   // Polls `check` until it answers a truthy value; answers that value.
-  async until(check, { timeout = 8000, interval = 100, what = 'the condition' } = {}) {
+  async until(check, { timeout = kTimeouts.condition, interval = 100, what = 'the condition' } = {}) {
     const deadline = Date.now() + timeout;
     for (;;) {
       const value = await check();
@@ -159,6 +178,42 @@ class App {
       if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
       await sleep(interval);
     }
+  }
+
+  // Performs WebDriver input actions (real pointer and key events in the page), then releases
+  // whatever they left pressed unless `release` is false.
+  async actions(sources, { release = true } = {}) {
+    await this.driver.command('POST', '/actions', { actions: sources });
+    if (release) await this.driver.command('DELETE', '/actions');
+  }
+
+  releaseActions() {
+    return this.driver.command('DELETE', '/actions');
+  }
+
+  // Presses a key with Alt held, as a user does: Alt+B is `altKey('b')`.
+  altKey(key) {
+    const kAlt = '\uE00A';
+    return this.actions([{ type: 'key', id: 'keyboard', actions: [
+      { type: 'keyDown', value: kAlt }, { type: 'keyDown', value: key },
+      { type: 'keyUp', value: key }, { type: 'keyUp', value: kAlt }] }]);
+  }
+
+  // The WebDriver reference of the first element that matches `selector` in the main page.
+  async element(selector) {
+    const found = await this.driver.command('POST', '/element', { using: 'css selector', value: selector });
+    return found[kElementKey];
+  }
+
+  // The origin of a pointer action at the centre of the element that `selector` finds.
+  async origin(selector) {
+    return { [kElementKey]: await this.element(selector) };
+  }
+
+  // A PNG of one element of the main page, as WebDriver draws it.
+  async elementScreenshot(selector) {
+    const id = await this.element(selector);
+    return Buffer.from(await this.driver.command('GET', `/element/${id}/screenshot`), 'base64');
   }
 
   // Saves what the program's display shows (every window) as <name>.png in the output folder.

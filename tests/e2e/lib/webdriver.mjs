@@ -34,7 +34,7 @@ async function request(base, method, path, body) {
 
 // One WebKitWebDriver process and its session.
 export class Driver {
-  static async start({ binary, args = [], env, timeouts }) {
+  static async start({ binary, args = [], env, timeouts, startTimeout = 10000 }) {
     const port = await freePort();
     const child = spawn('WebKitWebDriver', [`--port=${port}`], {
       env,
@@ -43,7 +43,7 @@ export class Driver {
     let stderr = '';
     child.stderr.on('data', (chunk) => { stderr += chunk; });
     const base = `http://127.0.0.1:${port}`;
-    const deadline = Date.now() + 10000;
+    const deadline = Date.now() + startTimeout;
     for (;;) {
       try {
         await request(base, 'GET', '/status');

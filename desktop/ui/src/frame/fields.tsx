@@ -24,15 +24,17 @@ export function Fieldset({
 export function FieldRow({
   label,
   htmlFor,
+  title,
   children,
 }: {
   label: string;
   htmlFor: string;
+  title?: string;
   children: ReactNode;
 }) {
   return (
     <div className="field-wrapper">
-      <label className="field-label" htmlFor={htmlFor}>
+      <label className="field-label" htmlFor={htmlFor} title={title}>
         {label}
       </label>
       {children}
@@ -77,6 +79,7 @@ export function CheckField({
   checked,
   onChange,
   extra,
+  title,
 }: {
   label: string;
   name: string;
@@ -84,10 +87,11 @@ export function CheckField({
   onChange: InputChange;
   // Further attributes the handler reads back from the tick.
   extra?: Record<string, string | number>;
+  title?: string;
 }) {
   const id = useId();
   return (
-    <FieldRow label={label} htmlFor={id}>
+    <FieldRow label={label} htmlFor={id} title={title}>
       <input
         id={id}
         className="field-input"
@@ -150,16 +154,56 @@ export function TickList({
   if (names.length === 0) return null;
   return (
     <Fieldset legend={legend} disabled={disabled}>
-      {names.map((name, index) => (
-        <CheckField
-          key={`${index}:${name}`}
-          label={name}
-          name={name}
-          checked={isTicked(name)}
-          onChange={onChange}
-          extra={extra?.(index)}
-        />
-      ))}
+      <div className="tick-list">
+        {names.map((name, index) => (
+          <CheckField
+            key={`${index}:${name}`}
+            label={name}
+            name={name}
+            checked={isTicked(name)}
+            onChange={onChange}
+            extra={extra?.(index)}
+            title={name}
+          />
+        ))}
+      </div>
+    </Fieldset>
+  );
+}
+
+// The "Server" fields of the Builder, Package, Exporter and Theme views: Host, User and Password,
+// then the view's own fields. `hostRef` is set where the Host field takes the view's focus.
+export function ServerFieldset({
+  disabled,
+  record,
+  onChange,
+  hostRef,
+  children,
+}: {
+  disabled: boolean;
+  record: { host: string; user: string; password: string };
+  onChange: InputChange;
+  hostRef?: Ref<HTMLInputElement>;
+  children?: ReactNode;
+}) {
+  return (
+    <Fieldset legend="Server" disabled={disabled}>
+      <TextField
+        label="Host:"
+        name="host"
+        value={record.host}
+        onChange={onChange}
+        inputRef={hostRef}
+      />
+      <TextField label="User:" name="user" value={record.user} onChange={onChange} />
+      <TextField
+        label="Password:"
+        name="password"
+        value={record.password}
+        onChange={onChange}
+        masked
+      />
+      {children}
     </Fieldset>
   );
 }

@@ -133,3 +133,18 @@ test('a run of a view left by an Alt key ends in the view shown again', async ()
   expect(shell.listenerCount('trimlet-status')).toBe(0);
   expect(shell.listenerCount('server-done')).toBe(1);
 });
+
+test('a run ends the busy state with its ending event even while another view is shown', async () => {
+  shell.on('packer', () => null).on('get_packages', () => []);
+  const { user } = await renderApp(shell, '/theme');
+  await user.click(screen.getByLabelText('Clean:'));
+  await user.click(ok());
+  await user.keyboard('{Alt>}b{/Alt}');
+  expect(screen.getByRole('link', { name: 'Theme' })).toHaveClass('disabled');
+  shell.emit('theme-done', status('Done'));
+  expect(screen.getByRole('link', { name: 'Theme' })).not.toHaveClass('disabled');
+  await waitFor(() => expect(shell.listenerCount('theme-done')).toBe(0));
+  await user.keyboard('{Alt>}t{/Alt}');
+  await user.click(screen.getByRole('link', { name: 'Package' }));
+  expect(screen.getByRole('link', { name: 'Package' })).toHaveAttribute('aria-current', 'page');
+});

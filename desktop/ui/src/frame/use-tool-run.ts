@@ -2,6 +2,7 @@ import { type RefObject, useCallback, useEffect, useRef, useState } from 'react'
 import type { StatusPayload } from '../records/records';
 import { invoke, listenOwn } from '../shell/korrin';
 import { LogBuffer, type TailRule } from './log-buffer';
+import { watchRunEnd } from './run-end';
 
 export interface ToolRunSpec {
   title: string;
@@ -87,9 +88,12 @@ export function useToolRun(spec: ToolRunSpec): ToolRun {
         log.clear();
         logChanged();
       }
+      const { tool, errorEndsRun, setWorking, command } = specRef.current;
       setRunning(true);
-      specRef.current.setWorking(true);
-      invoke(specRef.current.command, { args }).catch(() => {});
+      setWorking(true);
+      // The run's ending event ends the busy state even when this view is no longer shown.
+      watchRunEnd(tool, errorEndsRun, () => setWorking(false));
+      invoke(command, { args }).catch(() => {});
     },
     [log, logChanged],
   );

@@ -1,5 +1,5 @@
 import { type ChangeEventHandler, useId, useRef } from 'react';
-import { CheckField, FieldRow, Fieldset, TextField } from '../../frame/fields';
+import { CheckField, FieldRow, Fieldset, ServerFieldset, TextField } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { BuilderRecord, SelectOption } from '../../records/records';
@@ -52,27 +52,12 @@ export function BuilderView(props: BuilderViewProps) {
         </FieldRow>
         <TextField label="Target:" name="target" value={state.target} onChange={input} />
       </Fieldset>
-      <Fieldset legend="Server" disabled={off}>
-        <TextField
-          label="Host:"
-          name="host"
-          value={state.host}
-          onChange={input}
-          inputRef={hostRef}
-        />
-        <TextField label="User:" name="user" value={state.user} onChange={input} />
-        <TextField
-          label="Password:"
-          name="password"
-          value={state.password}
-          onChange={input}
-          masked
-        />
+      <ServerFieldset disabled={off} record={state} onChange={input} hostRef={hostRef}>
         <TextField label="IFS:" name="ifs" value={state.ifs} onChange={input} />
         <TextField label="Deploy library:" name="deploy" value={state.deploy} onChange={input} />
         <TextField label="Bin library:" name="bin" value={state.bin} onChange={input} />
         <CheckField label="Release:" name="release" checked={state.release} onChange={input} />
-      </Fieldset>
+      </ServerFieldset>
     </ViewFrame>
   );
 }

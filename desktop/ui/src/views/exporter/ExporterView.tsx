@@ -1,5 +1,12 @@
 import { type ChangeEventHandler, useEffect, useRef } from 'react';
-import { CheckField, Fieldset, RadioField, TextField, TickList } from '../../frame/fields';
+import {
+  CheckField,
+  Fieldset,
+  RadioField,
+  ServerFieldset,
+  TextField,
+  TickList,
+} from '../../frame/fields';
 import { scrollToBottom, useToolRun } from '../../frame/use-tool-run';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { ExporterRecord } from '../../records/records';
@@ -46,29 +53,19 @@ export function ExporterView(props: ExporterViewProps) {
       valid={exporterIsValid(state, selected, run.running)}
       onOk={() => run.start(exporterArgs(state))}
     >
-      <Fieldset legend="Server" disabled={off}>
-        <TextField
-          label="Host:"
-          name="host"
-          value={state.host}
-          onChange={props.onInputChange}
-          inputRef={hostRef}
-        />
-        <TextField label="User:" name="user" value={state.user} onChange={props.onInputChange} />
-        <TextField
-          label="Password:"
-          name="password"
-          value={state.password}
-          onChange={props.onInputChange}
-          masked
-        />
+      <ServerFieldset
+        disabled={off}
+        record={state}
+        onChange={props.onInputChange}
+        hostRef={hostRef}
+      >
         <TextField
           label="Destination:"
           name="destination"
           value={state.destination}
           onChange={props.onInputChange}
         />
-      </Fieldset>
+      </ServerFieldset>
       <Fieldset legend="Action" disabled={off}>
         <TextField label="Path:" name="path" value={state.path} onChange={props.onPathChange} />
         <CheckField

@@ -1,5 +1,5 @@
 import { type ChangeEventHandler, useRef } from 'react';
-import { Fieldset, RadioField, TextField } from '../../frame/fields';
+import { Fieldset, RadioField, ServerFieldset } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { PackageRecord } from '../../records/records';
@@ -32,23 +32,7 @@ export function PackageView(props: PackageViewProps) {
       valid={packageIsValid(state, run.running)}
       onOk={() => run.start(packageArgs(state))}
     >
-      <Fieldset legend="Server" disabled={off}>
-        <TextField
-          label="Host:"
-          name="host"
-          value={state.host}
-          onChange={input}
-          inputRef={hostRef}
-        />
-        <TextField label="User:" name="user" value={state.user} onChange={input} />
-        <TextField
-          label="Password:"
-          name="password"
-          value={state.password}
-          onChange={input}
-          masked
-        />
-      </Fieldset>
+      <ServerFieldset disabled={off} record={state} onChange={input} hostRef={hostRef} />
       <Fieldset legend="Package" disabled={off}>
         <RadioField
           label="Sablon:"

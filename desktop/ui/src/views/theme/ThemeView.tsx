@@ -1,5 +1,5 @@
 import { type ChangeEventHandler, useRef } from 'react';
-import { CheckField, Fieldset, TextField, TickList } from '../../frame/fields';
+import { CheckField, Fieldset, ServerFieldset, TextField, TickList } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { Package, ThemeRecord } from '../../records/records';
@@ -49,19 +49,10 @@ export function ThemeView(props: ThemeViewProps) {
           inputRef={themeRef}
         />
       </Fieldset>
-      <Fieldset legend="Server" disabled={off}>
-        <TextField label="Host:" name="host" value={state.host} onChange={input} />
-        <TextField label="User:" name="user" value={state.user} onChange={input} />
-        <TextField
-          label="Password:"
-          name="password"
-          value={state.password}
-          onChange={input}
-          masked
-        />
+      <ServerFieldset disabled={off} record={state} onChange={input}>
         <TextField label="Rimwell IFS:" name="rimwell" value={state.rimwell} onChange={input} />
         <TextField label="IFS:" name="ifs" value={state.ifs} onChange={input} />
-      </Fieldset>
+      </ServerFieldset>
       <Fieldset legend="Action" disabled={off}>
         <CheckField label="Build:" name="build" checked={state.build} onChange={check} />
         <CheckField label="Update:" name="update" checked={state.update} onChange={check} />

@@ -67,7 +67,7 @@ export function TrimletView(props: TrimletViewProps) {
           onChange={input}
         />
         <FieldRow label="Save:" htmlFor="system-save">
-          <span className="trimlet-save-tooltip" data-tooltip={tooltip}>
+          <span className="trimlet-save-tooltip">
             <button
               id="system-save"
               type="button"
@@ -77,6 +77,9 @@ export function TrimletView(props: TrimletViewProps) {
             >
               <Save size={16} />
             </button>
+            <span className="trimlet-tooltip" aria-hidden="true">
+              {tooltip}
+            </span>
           </span>
         </FieldRow>
         {saveStatus !== '' && <div className="trimlet-status">{saveStatus}</div>}
