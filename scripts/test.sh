@@ -24,6 +24,9 @@ bash scripts/test-windows.sh
 if [ -x tests/e2e/run.sh ]; then
   tests/e2e/run.sh build/debug
 fi
-tests/install/destdir.sh build/debug
-tests/install/package.sh build/debug
+# One example working copy for both: making it takes longer than either test.
+rm -rf build/install-example
+bash scripts/make-example.sh build/install-example >/dev/null
+tests/install/destdir.sh build/debug build/install-example
+tests/install/package.sh build/debug build/install-example
 echo "all tests passed"

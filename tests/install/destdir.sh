@@ -3,10 +3,13 @@
 # its launcher until its main window shows, and runs the installed trimlet on an example working
 # copy.
 #
-#   tests/install/destdir.sh <build folder>
+#   tests/install/destdir.sh <build folder> [example working copy]
+#
+# The example working copy (scripts/make-example.sh) is copied when given, else made afresh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: tests/install/destdir.sh <build folder>}" && pwd)
+build=$(cd "${1:?usage: tests/install/destdir.sh <build folder> [example working copy]}" && pwd)
+example=${2:+$(cd "$2" && pwd)}
 source "$here/lib.sh"
 
 work=$(mktemp -d)
@@ -18,4 +21,4 @@ root="$work/root$prefix"
 (cd "$root" && find . -type l -printf '%P -> %l\n' -o ! -type d -printf '%P\n' | sort) |
   check_file_list "the installed prefix"
 korrin_starts "$root/bin/korrin" "$root/lib/korrin" "$build/desktop/korrin_screenshot" "$work/korrin"
-trimlet_bundles "$root/bin/trimlet" "$work/trimlet"
+trimlet_bundles "$root/bin/trimlet" "$work/trimlet" "$example"

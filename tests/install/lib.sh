@@ -72,22 +72,30 @@ korrin_starts() {
   echo "ok: $launcher showed its main window and found resources/ beside $program_dir/korrin"
 }
 
-# Runs `trimlet -p` through its launcher on a fresh example working copy and checks the bundles.
-#   trimlet_bundles <launcher> <work folder>
+# Runs `trimlet -p` through its launcher on an example working copy and checks the bundles. The
+# copy is made afresh, or copied from <example> (made by scripts/make-example.sh) when given.
+#   trimlet_bundles <launcher> <work folder> [example]
 trimlet_bundles() {
-  local launcher=$1 work=$2 repo
-  repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-  bash "$repo/scripts/make-example.sh" "$work/example" >/dev/null
+  local launcher=$1 work=$2 example=${3:-} repo
+  if [ -n "$example" ]; then
+    mkdir -p "$work"
+    cp -r "$example" "$work/example"
+  else
+    repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+    bash "$repo/scripts/make-example.sh" "$work/example" >/dev/null
+  fi
+  local oriel="$work/example/oriel" bundle
+  local bundles=(system-boot.js system.js system-styles.css system-boot-debug.js system-debug.js
+    system-styles-debug.css)
+  for bundle in "${bundles[@]}"; do rm -f "$oriel/$bundle"; done
   mkdir -p "$work/example/tmp"
-  ORPATH="$work/example/oriel" TMPDIR="$work/example/tmp" "$launcher" -p >"$work/trimlet.log" 2>&1 || {
+  ORPATH="$oriel" TMPDIR="$work/example/tmp" "$launcher" -p >"$work/trimlet.log" 2>&1 || {
     echo "FAIL: $launcher -p failed; its output:" >&2
     cat "$work/trimlet.log" >&2
     return 1
   }
-  local bundle
-  for bundle in system-boot.js system.js system-styles.css system-boot-debug.js system-debug.js \
-    system-styles-debug.css; do
-    [ -s "$work/example/oriel/$bundle" ] || { echo "FAIL: $launcher -p wrote no $bundle" >&2; return 1; }
+  for bundle in "${bundles[@]}"; do
+    [ -s "$oriel/$bundle" ] || { echo "FAIL: $launcher -p wrote no $bundle" >&2; return 1; }
   done
   echo "ok: $launcher -p built the Oriel bundles of the example working copy"
 }

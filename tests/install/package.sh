@@ -2,10 +2,13 @@
 # Makes the Debian package of a build with cpack, checks its declared dependencies and file list,
 # unpacks it into a temporary folder and starts the unpacked programs the way destdir.sh does.
 #
-#   tests/install/package.sh <build folder>
+#   tests/install/package.sh <build folder> [example working copy]
+#
+# The example working copy (scripts/make-example.sh) is copied when given, else made afresh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: tests/install/package.sh <build folder>}" && pwd)
+build=$(cd "${1:?usage: tests/install/package.sh <build folder> [example working copy]}" && pwd)
+example=${2:+$(cd "$2" && pwd)}
 source "$here/lib.sh"
 
 work=$(mktemp -d)
@@ -45,4 +48,4 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, "
 dpkg -x "$deb" "$work/unpacked"
 root="$work/unpacked/usr"
 korrin_starts "$root/bin/korrin" "$root/lib/korrin" "$build/desktop/korrin_screenshot" "$work/korrin"
-trimlet_bundles "$root/bin/trimlet" "$work/trimlet"
+trimlet_bundles "$root/bin/trimlet" "$work/trimlet" "$example"
