@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up on a fresh Debian 12 machine, builds, and runs every test:
 # unit tests (debug), the same under address+undefined sanitizers, the fuzzers for a bounded time,
-# and the end-to-end suite under a virtual display.
+# the end-to-end suite under a virtual display, and the installed programs: from `cmake --install`
+# and from the Debian package, both made from the debug build so that CI builds no release tree.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +24,9 @@ bash scripts/test-windows.sh
 if [ -x tests/e2e/run.sh ]; then
   tests/e2e/run.sh build/debug
 fi
+# One example working copy for both: making it takes longer than either test.
+rm -rf build/install-example
+bash scripts/make-example.sh build/install-example >/dev/null
+tests/install/destdir.sh build/debug build/install-example
+tests/install/package.sh build/debug build/install-example
 echo "all tests passed"

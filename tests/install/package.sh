@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Makes the Debian package of a build with cpack, checks its declared dependencies and file list,
+# unpacks it into a temporary folder and starts the unpacked programs the way destdir.sh does.
+#
+#   tests/install/package.sh <build folder> [example working copy]
+#
+# The example working copy (scripts/make-example.sh) is copied when given, else made afresh.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: tests/install/package.sh <build folder> [example working copy]}" && pwd)
+example=${2:+$(cd "$2" && pwd)}
+source "$here/lib.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 || {
+  cat "$work/cpack.log" >&2
+  exit 1
+}
+packages=("$work"/package/*.deb)
+[ ${#packages[@]} = 1 ] && [ -f "${packages[0]}" ] || { echo "FAIL: cpack made ${#packages[@]} packages" >&2; exit 1; }
+deb=${packages[0]}
+dpkg-deb -I "$deb"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+fail=0
+expect_field() {
+  [ "$(field "$1")" = "$2" ] || { echo "FAIL: $1 is '$(field "$1")', not '$2'" >&2; fail=1; }
+}
+expect_field Package korrin
+expect_field Version 0.1.12
+expect_field Architecture "$(dpkg --print-architecture)"
+expect_field Recommends uglifyjs
+# Computed from the binaries, so each comes with the lowest version the binaries need.
+depends=$(field Depends)
+for library in libc6 libstdc++6 libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libarchive13 libbrotli1 \
+  libfmt9 libutf8proc2; do
+  grep -Eq "(^|, )${library//+/\\+} \(>= [^)]+\)(,|$)" <<<"$depends" ||
+    { echo "FAIL: Depends does not name $library with a version: $depends" >&2; fail=1; }
+done
+[ $fail = 0 ] || exit 1
+echo "ok: the package declares its library dependencies and recommends uglifyjs"
+
+# Everything lies under /usr; directories aside, the listing is the installed prefix's.
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' |
+  sed 's#^\./usr/##' | sort | check_file_list "the package"
+
+dpkg -x "$deb" "$work/unpacked"
+root="$work/unpacked/usr"
+korrin_starts "$root/bin/korrin" "$root/lib/korrin" "$build/desktop/korrin_screenshot" "$work/korrin"
+trimlet_bundles "$root/bin/trimlet" "$work/trimlet" "$example"
