@@ -120,7 +120,7 @@ test('a child frame cannot call the back end, whatever its message', async () =>
       { op: 'window.hide', label: 'main' },
       { op: 'app.getVersion', key: '0'.repeat(32) },
     ]) {
-      out.push(await channel.postMessage(JSON.stringify(message)));
+      out.push(JSON.parse(await channel.postMessage(JSON.stringify(message))));
     }
     frame.remove();
     return out;
