@@ -37,16 +37,28 @@ TEST(TrimletCli, HelpAndVersionEndWithStatusZero) {
 }
 
 TEST(TrimletCli, UsageErrorsEndWithStatusTwoAndTheUsage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"-i", "one.js", "two.js"},
-      {"--unknown"},
-      {"-p", "--boot"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args.front());
-    auto result = trimlet(args);
+  const Case cases[] = {
+      {{"-i", "one.js", "two.js"}, ""},
+      {{"--unknown"}, ""},
+      {{"-p", "--boot"}, ""},
+      // The switches take no value, not even one that says what the bare switch says.
+      {{"--oriel=no"}, "error: --oriel takes no value: --oriel=no\n"},
+      {{"--oriel=0"}, "error: --oriel takes no value: --oriel=0\n"},
+      {{"--sablon=1"}, "error: --sablon takes no value: --sablon=1\n"},
+      {{"-i", "--oriel=true"}, "error: --oriel takes no value: --oriel=true\n"},
+      {{"-l", "a.js", "--sablon="}, "error: --sablon takes no value: --sablon=\n"},
+      {{"-p=1"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto result = trimlet(c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with(c.error)) << result.err;
     EXPECT_NE(result.err.find("Usage: trimlet"), std::string::npos) << result.err;
   }
 }
@@ -133,6 +145,21 @@ TEST_F(TrimletRun, AnUnsetVariableInAnEntryIsReportedWithItsCause) {
   EXPECT_EQ(result.err,
             "Error: error looking key 'NO_SUCH_VARIABLE' up: environment variable not found\n\n"
             "Caused by:\n    environment variable not found\n");
+}
+
+TEST_F(TrimletRun, SwitchValuesAfterAValueOptionOrTheEndOfOptionsAreEntries) {
+  // Not usage errors: these words are entries, files that do not exist.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"-i", "--list", "--sablon=1"},
+           {"-il", "--oriel=no"},
+           {"-i", "--", "--oriel=0"},
+       }) {
+    SCOPED_TRACE(args.back());
+    auto result = trimlet(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with("Error: No such file or directory (os error 2)\n"))
+        << result.err;
+  }
 }
 
 TEST_F(TrimletRun, EachRunStagesInAFolderOfItsOwn) {
