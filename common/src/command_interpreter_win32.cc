@@ -2,16 +2,24 @@
 #include "process.h"
 
 namespace common {
+namespace {
 
-Status run_in_command_interpreter(const std::vector<std::string>& command) {
-  if (command.empty()) return Ok{};
+// cmd's exit status for a command it cannot find.
+constexpr int kCommandNotFound = 9009;
+
+}  // namespace
+
+Result<command_ending> run_in_command_interpreter(const std::vector<std::string>& command) {
+  if (command.empty()) return command_ending{};
   // Process::start escapes what follows "/C" for the interpreter's own reading of the line.
   std::vector<std::string> args{"/C"};
   args.insert(args.end(), command.begin(), command.end());
   auto child = Process::start({.program = "cmd.exe", .args = std::move(args)});
   if (!child) return child.failure();
-  if (auto waited = child->wait(); !waited) return waited.failure();
-  return Ok{};
+  auto status = child->wait();
+  if (!status) return status.failure();
+  if (*status == kCommandNotFound) return command_ending{.how = command_ending::kind::not_found};
+  return command_ending{.how = command_ending::kind::exited, .number = *status};
 }
 
 }  // namespace common

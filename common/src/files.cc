@@ -1,5 +1,10 @@
 #include "files.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "utf8_path.h"
+
 namespace common {
 
 output_file::output_file(output_file&& other) noexcept : fd_(other.fd_) {
@@ -17,6 +22,11 @@ output_file& output_file::operator=(output_file&& other) noexcept {
 
 output_file::~output_file() {
   close();
+}
+
+void remove_folder(const std::string& path) {
+  std::error_code ignored;
+  std::filesystem::remove_all(utf8_path(path), ignored);
 }
 
 }  // namespace common

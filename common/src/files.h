@@ -47,8 +47,9 @@ Status move_file(const std::string& from, const std::string& to);
 // Creates a new folder that only this user can enter, named `prefix` and a unique suffix.
 Result<std::string> create_private_dir(const std::string& parent, const std::string& prefix);
 
-// Removes the folder when it is empty; leaves it otherwise.
-void remove_dir_if_empty(const std::string& path);
+// Removes the folder with everything in it. Symbolic links inside are removed, never followed.
+// What cannot be removed stays.
+void remove_folder(const std::string& path);
 
 // `folder` and `name` with one separator between them.
 std::string join_path(const std::string& folder, const std::string& name);

@@ -71,10 +71,6 @@ Result<std::string> create_private_dir(const std::string& parent, const std::str
   return pattern;
 }
 
-void remove_dir_if_empty(const std::string& path) {
-  ::rmdir(path.c_str());
-}
-
 std::string join_path(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;

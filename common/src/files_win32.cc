@@ -99,10 +99,6 @@ Result<std::string> create_private_dir(const std::string& parent, const std::str
   return Error{os_error_text(ERROR_ALREADY_EXISTS)};
 }
 
-void remove_dir_if_empty(const std::string& path) {
-  ::RemoveDirectoryW(win32::wide(path).c_str());
-}
-
 std::string join_path(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
   return folder + "\\" + name;

@@ -25,6 +25,7 @@ Process::Process(Process&& other) noexcept
     : pid_(other.pid_),
       handle_(other.handle_),
       exit_status_(other.exit_status_),
+      ending_signal_(other.ending_signal_),
       stdout_(std::move(other.stdout_)),
       stderr_(std::move(other.stderr_)) {
   other.pid_ = -1;
@@ -37,6 +38,7 @@ Process& Process::operator=(Process&& other) noexcept {
     pid_ = other.pid_;
     handle_ = other.handle_;
     exit_status_ = other.exit_status_;
+    ending_signal_ = other.ending_signal_;
     stdout_ = std::move(other.stdout_);
     stderr_ = std::move(other.stderr_);
     other.pid_ = -1;

@@ -65,6 +65,8 @@ class Process {
 
   // Blocks until the child has exited; returns its exit status (128 + signal when killed).
   Result<int> wait();
+  // The signal that ended the child, once waiting has seen it end by one; never on Windows.
+  std::optional<int> ending_signal() const { return ending_signal_; }
   // Returns the exit status when the child has exited, nothing while it still runs.
   std::optional<int> try_wait();
   // Ends the child at once (SIGKILL / TerminateProcess). Fails once the child has been reaped.
@@ -78,6 +80,7 @@ class Process {
   int pid_ = -1;
   int handle_ = -1;  // pidfd
   std::optional<int> exit_status_;
+  std::optional<int> ending_signal_;
   PipeReader stdout_;
   PipeReader stderr_;
 };

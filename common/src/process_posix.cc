@@ -36,6 +36,11 @@ int exit_status_of(int wait_status) {
   return -1;
 }
 
+std::optional<int> signal_of(int wait_status) {
+  if (WIFSIGNALED(wait_status)) return WTERMSIG(wait_status);
+  return std::nullopt;
+}
+
 bool is_executable_file(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -139,6 +144,7 @@ Result<int> Process::wait() {
     if (errno != EINTR) return Error{last_os_error_text()};
   }
   exit_status_ = exit_status_of(status);
+  ending_signal_ = signal_of(status);
   return *exit_status_;
 }
 
@@ -146,7 +152,10 @@ std::optional<int> Process::try_wait() {
   if (exit_status_) return exit_status_;
   int status = 0;
   pid_t got = ::waitpid(pid_, &status, WNOHANG);
-  if (got == pid_) exit_status_ = exit_status_of(status);
+  if (got == pid_) {
+    exit_status_ = exit_status_of(status);
+    ending_signal_ = signal_of(status);
+  }
   return exit_status_;
 }
 

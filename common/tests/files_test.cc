@@ -64,7 +64,7 @@ TEST(Files, MoveNeverCopiesAcrossVolumes) {
   EXPECT_EQ(read_file(shm / "from"), "new");
 }
 
-TEST(Files, PrivateDirIsNewAndRemovedOnlyWhenEmpty) {
+TEST(Files, PrivateDirIsNewAndRemovedWithItsFiles) {
   temp_folder dir;
   auto first = common::create_private_dir(dir.path().string(), "run-");
   auto second = common::create_private_dir(dir.path().string(), "run-");
@@ -72,10 +72,13 @@ TEST(Files, PrivateDirIsNewAndRemovedOnlyWhenEmpty) {
   EXPECT_NE(*first, *second);
   EXPECT_EQ(std::filesystem::status(*first).permissions(), std::filesystem::perms::owner_all);
   write_file(common::join_path(*first, "out.js"), "x");
-  common::remove_dir_if_empty(*first);
-  common::remove_dir_if_empty(*second);
-  EXPECT_TRUE(std::filesystem::exists(*first));
+  write_file(dir.path() / "kept.js", "kept");
+  std::filesystem::create_symlink(dir.path() / "kept.js", common::join_path(*first, "link.js"));
+  common::remove_folder(*first);
+  common::remove_folder(*second);
+  EXPECT_FALSE(std::filesystem::exists(*first));
   EXPECT_FALSE(std::filesystem::exists(*second));
+  EXPECT_EQ(read_file(dir.path() / "kept.js"), "kept") << "a link is removed, not followed";
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support.h"
@@ -37,16 +43,28 @@ TEST(TrimletCli, HelpAndVersionEndWithStatusZero) {
 }
 
 TEST(TrimletCli, UsageErrorsEndWithStatusTwoAndTheUsage) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"-i", "one.js", "two.js"},
-      {"--unknown"},
-      {"-p", "--boot"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args.front());
-    auto result = trimlet(args);
+  const Case cases[] = {
+      {{"-i", "one.js", "two.js"}, ""},
+      {{"--unknown"}, ""},
+      {{"-p", "--boot"}, ""},
+      // The switches take no value, not even one that says what the bare switch says.
+      {{"--oriel=no"}, "error: --oriel takes no value: --oriel=no\n"},
+      {{"--oriel=0"}, "error: --oriel takes no value: --oriel=0\n"},
+      {{"--sablon=1"}, "error: --sablon takes no value: --sablon=1\n"},
+      {{"-i", "--oriel=true"}, "error: --oriel takes no value: --oriel=true\n"},
+      {{"-l", "a.js", "--sablon="}, "error: --sablon takes no value: --sablon=\n"},
+      {{"-p=1"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    auto result = trimlet(c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with(c.error)) << result.err;
     EXPECT_NE(result.err.find("Usage: trimlet"), std::string::npos) << result.err;
   }
 }
@@ -135,15 +153,86 @@ TEST_F(TrimletRun, AnUnsetVariableInAnEntryIsReportedWithItsCause) {
             "Caused by:\n    environment variable not found\n");
 }
 
-TEST_F(TrimletRun, EachRunStagesInAFolderOfItsOwn) {
-  for (int run = 0; run < 2; ++run) {
-    auto result = trimlet({"-i", "--list", "$ORPATH/a.js $ORPATH/missing.js"});
+TEST_F(TrimletRun, FailedRunsLeaveNoStagingFolder) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"-i", "--list", "$ORPATH/a.js $ORPATH/missing.js"},
+           {"-p", "--boot", "$ORPATH/a.js", "--list", "$ORPATH/missing.js"},
+       }) {
+    auto result = trimlet(args);
     EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with("Error: No such file or directory (os error 2)\n"))
+        << result.err;
+    EXPECT_EQ(staging_folders(), 0u);
   }
-  // Two failed runs: two folders, each with its own partial staging file.
-  ASSERT_EQ(staging_folders(), 2u);
-  for (const auto& folder : std::filesystem::directory_iterator(root_.path() / "tmp")) {
-    EXPECT_EQ(read_file(folder.path() / "out-debug.js"), "var a = 1;\n");
+}
+
+TEST_F(TrimletRun, SwitchValuesAfterAValueOptionOrTheEndOfOptionsAreEntries) {
+  // Not usage errors: these words are entries, files that do not exist.
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"-i", "--list", "--sablon=1"},
+           {"-il", "--oriel=no"},
+           {"-i", "--", "--oriel=0"},
+       }) {
+    SCOPED_TRACE(args.back());
+    auto result = trimlet(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with("Error: No such file or directory (os error 2)\n"))
+        << result.err;
+  }
+}
+
+TEST_F(TrimletRun, AnUnusableTemporaryFolderFailsOnlyWhenTheFirstJobStages) {
+  scoped_env tmpdir("TMPDIR", root_ / "no-such-folder");
+  {
+    scoped_env orpath("ORPATH", std::nullopt);
+    auto result = trimlet({"-p"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Error: Could not expand path for file: $ORPATH/system-boot.js\n");
+  }
+  auto result = trimlet({"-i", "--list", "$ORPATH/a.js"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "Sablon - ux: start\n");
+  EXPECT_EQ(result.err, "Error: No such file or directory (os error 2)\n");
+}
+
+TEST_F(TrimletRun, AFailedMinifierLeavesThePlainConcatenationAndSaysSo) {
+  const std::string ux_plain = "var a = 1;\nvar b = 2;\n";
+  const std::string system_plain = "var b = 2;\n";
+  const std::string plain = "; the minified bundle is the plain concatenation\n";
+  struct Case {
+    std::string ending;
+    std::optional<std::string> script;  // the fake uglifyjs; none on PATH without one
+    bool minified;
+    std::string err;  // for each of the two jobs
+  };
+  const Case cases[] = {
+      {"exit 0", "printf MIN > \"$7\"", true, ""},
+      {"exit 1 without writing", "echo 'Parse error' >&2; exit 1", false,
+       "Parse error\nuglifyjs failed with exit status 1" + plain},
+      {"garbage then exit 1", "printf '\\001garbage' > \"$7\"; exit 1", false,
+       "uglifyjs failed with exit status 1" + plain},
+      {"killed mid-write", "printf 'var half_wri' > \"$7\"; kill -KILL $$", false,
+       "uglifyjs was ended by signal 9" + plain},
+      {"missing", std::nullopt, false,
+       "uglifyjs: command not found\nuglifyjs could not be started" + plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ending);
+    std::filesystem::remove_all(root_.path() / "bin");
+    if (c.script) {
+      write_file(root_.path() / "bin/uglifyjs", "#!/bin/sh\n" + *c.script + "\n");
+      std::filesystem::permissions(root_.path() / "bin/uglifyjs",
+                                   std::filesystem::perms::owner_all);
+    }
+    auto result = trimlet({"-i", "--list", "$ORPATH/a.js $ORPATH/b.js", "$ORPATH/b.js"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.ends_with("Sablon - system: done\n\n")) << result.out;
+    EXPECT_EQ(result.err, c.err + c.err);
+    EXPECT_EQ(tree("sablon/app/ux.js"), c.minified ? "MIN" : ux_plain);
+    EXPECT_EQ(tree("sablon/app/system.js"), c.minified ? "MIN" : system_plain);
+    EXPECT_EQ(tree("sablon/app/ux-debug.js"), ux_plain);
+    EXPECT_EQ(staging_folders(), 0u);
   }
 }
 
@@ -191,9 +280,56 @@ TEST_F(TrimletRun, AMoveAcrossVolumesFailsAndLeavesTheBundles) {
   auto result = trimlet({"-i", "--list", "$ORPATH/a.js"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
-            "uglifyjs: command not found\nError: Invalid cross-device link (os error 18)\n");
+            "uglifyjs: command not found\nuglifyjs could not be started; the minified bundle is "
+            "the plain concatenation\nError: Invalid cross-device link (os error 18)\n");
   EXPECT_EQ(tree("sablon/app/ux-debug.js"), "old debug");
   EXPECT_EQ(tree("sablon/app/ux.js"), "old min");
+}
+
+// Two runs on a small file system of their own: the first fills it and fails, the second must find
+// the space free again. The file system is a tmpfs mounted in a mount namespace of one thread, so
+// the mount is seen by that thread and its children only and goes away with them. Mounting needs
+// root (CI runs as root); elsewhere the test is skipped.
+TEST_F(TrimletRun, AFullTemporaryFileSystemIsFreeAgainForTheNextRun) {
+  const auto small = root_.path() / "small";
+  std::filesystem::create_directories(small);
+  write_file(root_.path() / "big.js", std::string(1 << 20, 'x'));
+
+  struct Outcome {
+    std::string skipped;
+    test_support::run_result full, good;
+    std::size_t folders_after_full = 0;
+    std::string bundle;
+  } outcome;
+  std::thread([&] {
+    if (::unshare(CLONE_NEWNS) != 0 ||
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=256k") != 0) {
+      outcome.skipped = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
+      return;
+    }
+    std::filesystem::create_directories(small / "or");
+    std::filesystem::create_directories(small / "sablon/app");
+    std::filesystem::create_directories(small / "tmp");
+    write_file(small / "or/a.js", "var a = 1;\n");
+    scoped_env orpath("ORPATH", (small / "or").string());
+    scoped_env tmpdir("TMPDIR", (small / "tmp").string());
+
+    outcome.full = trimlet({"-i", "--list", root_ / "big.js"});
+    outcome.folders_after_full = std::distance(std::filesystem::directory_iterator(small / "tmp"),
+                                               std::filesystem::directory_iterator());
+    outcome.good = trimlet({"-i", "--list", "$ORPATH/a.js", "$ORPATH/a.js"});
+    outcome.bundle = read_file(small / "sablon/app/system-debug.js");
+    ::umount2(small.c_str(), MNT_DETACH);
+  }).join();
+  if (!outcome.skipped.empty()) GTEST_SKIP() << outcome.skipped;
+
+  EXPECT_EQ(outcome.full.status, 1);
+  EXPECT_TRUE(outcome.full.err.ends_with("Error: No space left on device (os error 28)\n"))
+      << outcome.full.err;
+  EXPECT_EQ(outcome.folders_after_full, 0u);
+  EXPECT_EQ(outcome.good.status, 0) << outcome.good.err;
+  EXPECT_EQ(outcome.bundle, "var a = 1;\n");
 }
 
 }  // namespace

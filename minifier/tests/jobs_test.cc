@@ -48,14 +48,14 @@ class JobsTest : public ::testing::Test {
   api::ScriptJob script_job() {
     auto job = api::ScriptJob::create("Test", "$ORPATH/out.min.js", "$ORPATH/out.debug.js");
     EXPECT_TRUE(job.ok());
-    job->staging_dir = root_ / "stage";
+    job->staging_folder = [this] { return common::Result<std::string>(root_ / "stage"); };
     return *job;
   }
 
   api::StyleJob style_job() {
     auto job = api::StyleJob::create("Style", "$ORPATH/s.min.css", "$ORPATH/s.debug.css");
     EXPECT_TRUE(job.ok());
-    job->staging_dir = root_ / "stage";
+    job->staging_folder = [this] { return common::Result<std::string>(root_ / "stage"); };
     return *job;
   }
 
@@ -86,8 +86,8 @@ TEST_F(JobsTest, ScriptBundlesInEitherOrderWithOrWithoutImporterAndExtras) {
     job.importer = c.importer;
     job.append_extras = c.append_extras;
     job.extras = {"$ORPATH/extra.js"};
-    std::ostringstream progress;
-    ASSERT_TRUE(job.run(progress).ok());
+    std::ostringstream progress, warnings;
+    ASSERT_TRUE(job.run(progress, warnings).ok());
 
     const std::string extras = c.append_extras ? kExtra : "";
     const std::string debug_importer(c.importer ? api::kImporterDebug : "");
@@ -113,24 +113,41 @@ TEST_F(JobsTest, ProgressLinesOfABootLikeJob) {
   job.files = {"$ORPATH/a.js"};
   job.importer = true;
   job.append_extras = true;
-  std::ostringstream progress;
-  ASSERT_TRUE(job.run(progress).ok());
+  std::ostringstream progress, warnings;
+  ASSERT_TRUE(job.run(progress, warnings).ok());
   EXPECT_EQ(
       progress.str(),
       "Test: start\nTest: Concatenating files\nTest: Concatenating done\nTest: Processing files\n"
       "Test: Appeding extra\nTest: Appeding done\nTest: done\n\n");
 }
 
-TEST_F(JobsTest, WithoutUglifyjsTheMinifiedBundleIsThePlainConcatenation) {
-  scoped_env path("PATH", root_ / "empty");
-  auto job = script_job();
-  job.files = {"$ORPATH/a.js", "$ORPATH/b.js"};
-  job.importer = true;
-  job.append_extras = true;
-  job.extras = {"$ORPATH/extra.js"};
-  std::ostringstream progress;
-  ASSERT_TRUE(job.run(progress).ok());
-  EXPECT_EQ(tree("out.min.js"), kAlpha + kBeta + std::string(api::kImporterPlain) + kExtra);
+// Missing, or failed after writing garbage: the minified bundle is the text the minifier was given.
+TEST_F(JobsTest, WithoutAWorkingUglifyjsTheMinifiedBundleIsThePlainConcatenation) {
+  write_file(root_ / "failing/uglifyjs", "#!/bin/sh\nprintf garbage > \"$7\"\nexit 2\n");
+  std::filesystem::permissions(root_ / "failing/uglifyjs", std::filesystem::perms::owner_all);
+  const std::string plain = "; the minified bundle is the plain concatenation\n";
+  struct Case {
+    std::string path;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {root_ / "empty", "uglifyjs could not be started" + plain},
+      {root_ / "failing", "uglifyjs failed with exit status 2" + plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    scoped_env path("PATH", c.path);
+    auto job = script_job();
+    job.files = {"$ORPATH/a.js", "$ORPATH/b.js"};
+    job.importer = true;
+    job.append_extras = true;
+    job.extras = {"$ORPATH/extra.js"};
+    std::ostringstream progress, warnings;
+    ASSERT_TRUE(job.run(progress, warnings).ok());
+    EXPECT_EQ(tree("out.min.js"), kAlpha + kBeta + std::string(api::kImporterPlain) + kExtra);
+    EXPECT_EQ(warnings.str(), c.warning);
+    EXPECT_TRUE(progress.str().ends_with("Test: done\n\n"));
+  }
 }
 
 TEST_F(JobsTest, OldStagingFilesAreDeletedOrTruncatedFirst) {
@@ -139,8 +156,8 @@ TEST_F(JobsTest, OldStagingFilesAreDeletedOrTruncatedFirst) {
   scoped_env path("PATH", root_ / "empty");
   auto job = script_job();
   job.files = {"$ORPATH/a.js"};
-  std::ostringstream progress;
-  ASSERT_TRUE(job.run(progress).ok());
+  std::ostringstream progress, warnings;
+  ASSERT_TRUE(job.run(progress, warnings).ok());
   EXPECT_EQ(tree("out.debug.js"), kAlpha);
   EXPECT_EQ(tree("out.min.js"), kAlpha);
 }
@@ -163,8 +180,8 @@ TEST_F(JobsTest, AFailingEntryStopsTheJobAndLeavesTheBundles) {
     write_file(root_ / "or/out.min.js", "old min");
     auto job = script_job();
     job.files = {"$ORPATH/a.js", c.bad_entry};
-    std::ostringstream progress;
-    auto ran = job.run(progress);
+    std::ostringstream progress, warnings;
+    auto ran = job.run(progress, warnings);
     ASSERT_FALSE(ran.ok());
     EXPECT_EQ(ran.error(), c.error);
     EXPECT_EQ(ran.failure().cause, c.cause);

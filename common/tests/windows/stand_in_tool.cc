@@ -1,7 +1,7 @@
 // A stand-in for the tools that the Windows tests start. It prints every argument it received as
 // "<length>:<UTF-8 bytes>" on a line of its own, so a test can compare them byte for byte. Called
 // the way trimlet calls uglifyjs (<input> -c toplevel -m toplevel -o <output>), it also writes
-// "/*minified*/" and the input's bytes to the output.
+// "/*minified*/" and the input's bytes to the output and succeeds; otherwise it ends with status 3.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +23,8 @@ int wmain(int argc, wchar_t** argv) {
     in.close();
     std::ofstream(std::filesystem::path(common::win32::wide(args[6])), std::ios::binary)
         << "/*minified*/" << bytes;
+    std::fflush(stdout);
+    return 0;
   }
   std::fflush(stdout);
   return args.empty() ? 0 : 3;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <thread>
+
 #include "environment.h"
 #include "process.h"
 #include "windows_support.h"
@@ -69,6 +72,37 @@ TEST(Win32Trimlet, OrielRunPassesTheStagingPathWholeToABatchFile) {
 // is tried with a program here.
 TEST(Win32Trimlet, OrielRunPassesTheStagingPathWholeWithPercentSigns) {
   run_oriel_through_stand_in(false, "tmp %PATH% 100% a&b");
+}
+
+// A minifier that writes garbage and fails, reached through cmd /C as npm's batch file is: its exit
+// status comes back through the interpreter, and the minified bundle is the plain concatenation.
+TEST(Win32Trimlet, AFailedMinifierLeavesThePlainConcatenation) {
+  windows_test::temp_folder root("trimlet-failing");
+  std::filesystem::create_directories(root.path() / "or");
+  std::filesystem::create_directories(root.path() / "sablon" / "app");
+  std::filesystem::create_directories(root.path() / "tools");
+  windows_test::write_file(root / "or\\a.js", "var a = 1;\n");
+  windows_test::write_file(root / "tools\\uglifyjs.cmd",
+                           "@echo garbage> \"%~7\"\r\n@exit /b 1\r\n");
+  windows_test::scoped_env path(
+      "PATH", root / "tools" + ";" + common::environment_variable("PATH").value_or(""));
+  windows_test::scoped_env orpath("ORPATH", root / "or");
+
+  auto child = common::Process::start({.program = TRIMLET_EXE_NAME,
+                                       .args = {"-i", "--list", "$ORPATH\\a.js", "$ORPATH\\a.js"},
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .stderr_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  std::string errors;
+  std::thread reader([&] { errors = read_all(child->stderr_pipe()); });
+  const std::string output = read_all(child->stdout_pipe());
+  reader.join();
+  EXPECT_EQ(*child->wait(), 0) << output << errors;
+  const std::string notice =
+      "uglifyjs failed with exit status 1; the minified bundle is the plain concatenation";
+  EXPECT_NE(errors.find(notice), std::string::npos) << errors;
+  EXPECT_EQ(read_file(root / "sablon\\app\\ux.js"), "var a = 1;\n");
+  EXPECT_EQ(read_file(root / "sablon\\app\\system.js"), "var a = 1;\n");
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 
 namespace api {
 
-staged_pair BundleJob::staged_files(std::string_view extension) const {
+common::Result<staged_pair> BundleJob::staged_files(std::string_view extension) const {
+  auto folder = staging_folder();
+  if (!folder) return folder.failure();
   const std::string suffix = "." + std::string(extension);
-  return {common::join_path(staging_dir, "out-debug" + suffix),
-          common::join_path(staging_dir, "out" + suffix)};
+  return staged_pair{common::join_path(*folder, "out-debug" + suffix),
+                     common::join_path(*folder, "out" + suffix)};
 }
 
 common::Status BundleJob::finish(const staged_pair& staged, std::ostream& progress) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -22,7 +23,9 @@ struct BundleJob {
   std::vector<std::string> extras;  // appended unminified to both bundles
   std::string name;                 // in front of every progress line
   bool append_extras = false;
-  std::string staging_dir;  // where out.<extension> and out-debug.<extension> are staged
+  // The folder where out.<extension> and out-debug.<extension> are staged, asked for when the job
+  // opens them (it may be made then).
+  std::function<common::Result<std::string>()> staging_folder;
 
  protected:
   // Expands both output paths; fails with "Could not expand path for file: <text>". Stages in the
@@ -32,7 +35,7 @@ struct BundleJob {
                                         std::string_view debug_output);
 
   // Where the two bundles are staged, named out-debug.<extension> and out.<extension>.
-  staged_pair staged_files(std::string_view extension) const;
+  common::Result<staged_pair> staged_files(std::string_view extension) const;
 
   // Moves both bundles into place and ends the progress with "done" and an empty line.
   common::Status finish(const staged_pair& staged, std::ostream& progress) const;
@@ -49,7 +52,7 @@ common::Result<Job> BundleJob::create_job(std::string name, std::string_view out
   job.output = std::move(*expanded_output);
   job.debug_output = std::move(*expanded_debug);
   job.name = std::move(name);
-  job.staging_dir = common::temp_dir();
+  job.staging_folder = [] { return common::Result<std::string>(common::temp_dir()); };
   return job;
 }
 

@@ -20,13 +20,15 @@ common::Result<common::output_file> open_anew(const std::string& path) {
 }
 
 common::Status copy_entries(const std::vector<std::string>& entries,
-                            std::initializer_list<common::output_file*> targets) {
+                            std::initializer_list<common::output_file*> targets,
+                            std::string* kept) {
   for (const auto& entry : entries) {
     auto bytes = read_entry(entry);
     if (!bytes) return bytes.failure();
     for (auto* target : targets) {
       if (auto written = target->write(*bytes); !written) return written;
     }
+    if (kept) *kept += *bytes;
   }
   return common::Ok{};
 }

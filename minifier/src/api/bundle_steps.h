@@ -22,9 +22,11 @@ common::Result<std::string> read_entry(const std::string& entry);
 // Removes the file, then opens a new one in its place for appending.
 common::Result<common::output_file> open_anew(const std::string& path);
 
-// Reads each entry in order and writes its bytes to each of `targets` in turn.
+// Reads each entry in order and writes its bytes to each of `targets` in turn, and appends them to
+// `kept` when given.
 common::Status copy_entries(const std::vector<std::string>& entries,
-                            std::initializer_list<common::output_file*> targets);
+                            std::initializer_list<common::output_file*> targets,
+                            std::string* kept = nullptr);
 
 // The two paths of a job's files: where the bundle goes and where it is staged.
 struct staged_pair {

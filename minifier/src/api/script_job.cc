@@ -1,5 +1,7 @@
 #include "api/script_job.h"
 
+#include <optional>
+
 #include "api/bundle_steps.h"
 #include "api/importer_text.h"
 #include "command_interpreter.h"
@@ -9,45 +11,70 @@ namespace api {
 namespace {
 
 // Runs uglifyjs over the staged file in place, through the command interpreter as a typed command
-// would run. The minifier's own failures are no failure of the job: its messages reach our
-// inherited streams and the file keeps what it held.
-common::Status minify_in_place(const std::string& staging) {
+// would run; its messages reach our inherited streams.
+common::Result<common::command_ending> minify_in_place(const std::string& staging) {
   return common::run_in_command_interpreter(
       {"uglifyjs", staging, "-c", "toplevel", "-m", "toplevel", "-o", staging});
 }
 
 }  // namespace
 
-common::Status ScriptJob::run(std::ostream& progress) const {
+std::optional<std::string> plain_bundle_notice(const common::command_ending& ending) {
+  constexpr const char* kPlain = "; the minified bundle is the plain concatenation";
+  switch (ending.how) {
+    case common::command_ending::kind::exited:
+      if (ending.number == 0) return std::nullopt;
+      return "uglifyjs failed with exit status " + std::to_string(ending.number) + kPlain;
+    case common::command_ending::kind::signalled:
+      return "uglifyjs was ended by signal " + std::to_string(ending.number) + kPlain;
+    case common::command_ending::kind::not_found:
+      return std::string("uglifyjs could not be started") + kPlain;
+  }
+  return std::nullopt;
+}
+
+common::Status ScriptJob::run(std::ostream& progress, std::ostream& warnings) const {
   print_progress(progress, name, "start");
 
-  const staged_pair staged = staged_files("js");
-  auto debug = open_anew(staged.debug_staging);
+  auto staged = staged_files("js");
+  if (!staged) return staged.failure();
+  auto debug = open_anew(staged->debug_staging);
   if (!debug) return debug.failure();
-  auto minified = common::output_file::open(staged.staging, common::open_mode::truncate);
+  auto minified = common::output_file::open(staged->staging, common::open_mode::truncate);
   if (!minified) return minified.failure();
 
   print_progress(progress, name, "Concatenating files");
-  if (auto copied = copy_entries(files, {&*debug, &*minified}); !copied) return copied;
+  // What the minifier is given, kept to stand in for its output when it fails.
+  std::string plain;
+  if (auto copied = copy_entries(files, {&*debug, &*minified}, &plain); !copied) return copied;
   if (importer) {
     if (auto written = debug->write(kImporterDebug); !written) return written;
     if (auto written = minified->write(kImporterPlain); !written) return written;
+    plain += kImporterPlain;
   }
   print_progress(progress, name, "Concatenating done");
   print_progress(progress, name, "Processing files");
 
-  if (auto ran = minify_in_place(staged.staging); !ran) return ran;
+  auto ending = minify_in_place(staged->staging);
+  if (!ending) return ending.failure();
+  // A minifier that failed or was killed may have left garbage or half its output: never ship it.
+  if (auto notice = plain_bundle_notice(*ending)) {
+    auto again = common::output_file::open(staged->staging, common::open_mode::truncate);
+    if (!again) return again.failure();
+    if (auto written = again->write(plain); !written) return written;
+    warnings << *notice << '\n' << std::flush;
+  }
 
   if (append_extras) {
     print_progress(progress, name, "Appeding extra");
     // A second opening: the minifier has rewritten the file behind the first one.
-    auto after_minifier = common::output_file::open(staged.staging, common::open_mode::append);
+    auto after_minifier = common::output_file::open(staged->staging, common::open_mode::append);
     if (!after_minifier) return after_minifier.failure();
     if (auto copied = copy_entries(extras, {&*debug, &*after_minifier}); !copied) return copied;
     print_progress(progress, name, "Appeding done");
   }
 
-  return finish(staged, progress);
+  return finish(*staged, progress);
 }
 
 }  // namespace api

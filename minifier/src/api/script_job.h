@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "api/bundle_job.h"
+#include "command_interpreter.h"
 #include "result.h"
 
 namespace api {
@@ -19,8 +21,13 @@ struct ScriptJob : BundleJob {
     return create_job<ScriptJob>(std::move(name), output, debug_output);
   }
 
-  // Prints progress lines to `progress` while it runs.
-  common::Status run(std::ostream& progress) const;
+  // Prints progress lines to `progress` while it runs, and to `warnings` the line that says when
+  // the minifier failed and the minified bundle is the plain concatenation instead.
+  common::Status run(std::ostream& progress, std::ostream& warnings) const;
 };
+
+// Why the minified bundle is the plain concatenation after the minifier ended so; nothing when it
+// succeeded.
+std::optional<std::string> plain_bundle_notice(const common::command_ending& ending);
 
 }  // namespace api

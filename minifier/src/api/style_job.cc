@@ -27,15 +27,16 @@ common::Result<std::string> joined_sheets(const std::vector<std::string>& files)
 common::Status StyleJob::run(std::ostream& progress) const {
   print_progress(progress, name, "start");
 
-  const staged_pair staged = staged_files("css");
-  auto debug = open_anew(staged.debug_staging);
+  auto staged = staged_files("css");
+  if (!staged) return staged.failure();
+  auto debug = open_anew(staged->debug_staging);
   if (!debug) return debug.failure();
 
   print_progress(progress, name, "Concatenating files");
   if (auto copied = copy_entries(files, {&*debug}); !copied) return copied;
   print_progress(progress, name, "Concatenating done");
 
-  auto minified = open_anew(staged.staging);
+  auto minified = open_anew(staged->staging);
   if (!minified) return minified.failure();
   print_progress(progress, name, "Processing files");
 
@@ -51,7 +52,7 @@ common::Status StyleJob::run(std::ostream& progress) const {
     print_progress(progress, name, "Appeding done");
   }
 
-  return finish(staged, progress);
+  return finish(*staged, progress);
 }
 
 }  // namespace api

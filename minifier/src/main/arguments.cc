@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -19,6 +22,38 @@ std::string usage_failure(const CLI::App* app, const CLI::Error& error) {
          "\nFor more information, try '--help'.\n";
 }
 
+bool takes_a_value(char short_name) {
+  return short_name == 'b' || short_name == 'l';
+}
+
+// The parser would read "--oriel=no" as the switch turned off; a switch takes no value. Walks the
+// arguments as the parser reads them (the next argument is the value of a bare -b, -l, --boot or
+// --list; "--" ends the options) and names the first switch given a value.
+std::optional<std::string> switch_given_a_value(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--") return std::nullopt;
+    if (arg.starts_with("--")) {
+      const auto equals = arg.find('=');
+      const std::string_view name = arg.substr(2, equals - 2);
+      if (equals == std::string_view::npos) {
+        if (name == "boot" || name == "list") ++i;
+      } else if (name == "oriel" || name == "sablon") {
+        return "--" + std::string(name) + " takes no value: " + std::string(arg);
+      }
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      // Short switches may be bundled ("-ib"); a short option's value may follow in the same word.
+      for (std::size_t at = 1; at < arg.size(); ++at) {
+        if (takes_a_value(arg[at])) {
+          if (at + 1 == arg.size()) ++i;
+          break;
+        }
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 parse_outcome parse_arguments(int argc, const char* const* argv, std::ostream& out,
@@ -34,6 +69,8 @@ parse_outcome parse_arguments(int argc, const char* const* argv, std::ostream& o
   app.failure_message(usage_failure);
 
   try {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto wrong = switch_given_a_value(args)) throw CLI::ArgumentMismatch(*wrong);
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return {std::nullopt, app.exit(help, out, err)};

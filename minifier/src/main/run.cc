@@ -4,8 +4,8 @@
 
 #include "api/script_job.h"
 #include "api/style_job.h"
-#include "files.h"
 #include "known_folders.h"
+#include "main/staging_folder.h"
 
 namespace cli {
 namespace {
@@ -13,26 +13,30 @@ namespace {
 constexpr int kFailure = 1;
 
 template <class Job>
-common::Status create_and_run(const job_spec& spec, const std::string& staging_dir,
-                              std::ostream& progress) {
+common::Status create_and_run(const job_spec& spec, staging_folder& staging, std::ostream& progress,
+                              std::ostream& warnings) {
   auto job = Job::create(spec.name, spec.output, spec.debug_output);
   if (!job) return job.failure();
   job->files = spec.files;
   job->extras = spec.extras;
   job->append_extras = spec.append_extras;
-  if constexpr (std::is_same_v<Job, api::ScriptJob>) job->importer = spec.importer;
-  job->staging_dir = staging_dir;
-  return job->run(progress);
+  job->staging_folder = [&staging] { return staging.path(); };
+  if constexpr (std::is_same_v<Job, api::ScriptJob>) {
+    job->importer = spec.importer;
+    return job->run(progress, warnings);
+  } else {
+    return job->run(progress);
+  }
 }
 
 }  // namespace
 
-common::Status run_jobs(const std::vector<job_spec>& plan, const std::string& staging_dir,
-                        std::ostream& progress) {
+common::Status run_jobs(const std::vector<job_spec>& plan, staging_folder& staging,
+                        std::ostream& progress, std::ostream& warnings) {
   for (const auto& spec : plan) {
     auto ran = spec.kind == job_kind::script
-                   ? create_and_run<api::ScriptJob>(spec, staging_dir, progress)
-                   : create_and_run<api::StyleJob>(spec, staging_dir, progress);
+                   ? create_and_run<api::ScriptJob>(spec, staging, progress, warnings)
+                   : create_and_run<api::StyleJob>(spec, staging, progress, warnings);
     if (!ran) return ran;
   }
   return common::Ok{};
@@ -51,15 +55,11 @@ int run_trimlet(const Arguments& arguments, std::ostream& out, std::ostream& err
         << std::flush;
     return kFailure;
   }
-  // Staging files have fixed names; a folder per run keeps simultaneous runs out of each other's.
-  auto staging_dir = common::create_private_dir(common::temp_dir(), "trimlet-");
-  if (!staging_dir) {
-    err << failure_report(staging_dir.failure()) << std::flush;
-    return kFailure;
+  common::Status ran = common::Ok{};
+  {
+    staging_folder staging(common::temp_dir());
+    ran = run_jobs(plan_jobs(*mode, arguments), staging, out, err);
   }
-  auto ran = run_jobs(plan_jobs(*mode, arguments), *staging_dir, out);
-  // Empty after a run that succeeded; what a failed job staged stays for inspection.
-  common::remove_dir_if_empty(*staging_dir);
   if (!ran) {
     err << failure_report(ran.failure()) << std::flush;
     return kFailure;

@@ -6,20 +6,22 @@
 
 #include "main/arguments.h"
 #include "main/job_plan.h"
+#include "main/staging_folder.h"
 #include "result.h"
 
 namespace cli {
 
 // Creates each job just before its turn, so a job whose paths cannot be expanded fails only after
-// the earlier ones have moved their bundles into place. Stops at the first failure.
-common::Status run_jobs(const std::vector<job_spec>& plan, const std::string& staging_dir,
-                        std::ostream& progress);
+// the earlier ones have moved their bundles into place. Stops at the first failure. Progress goes
+// to `progress`, the minifier's failures to `warnings`.
+common::Status run_jobs(const std::vector<job_spec>& plan, staging_folder& staging,
+                        std::ostream& progress, std::ostream& warnings);
 
 // "Error: <text>", then the cause under "Caused by:" when there is one.
 std::string failure_report(const common::Error& error);
 
-// Everything after the command line: the mode, a staging folder of the run's own, the jobs and the
-// failure report. Returns the exit status.
+// Everything after the command line: the mode, a staging folder of the run's own (removed at the
+// end), the jobs and the failure report. Returns the exit status.
 int run_trimlet(const Arguments& arguments, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "result.h"
+
+namespace cli {
+
+// A folder of the run's own for the jobs' staging files, whose names are fixed: runs at the same
+// time stay apart. It is made when a job first opens its staging files, so nothing fails before a
+// job has started, and removed with what it holds when the run ends, failed or not, so a failed
+// run on a small temporary file system leaves no space taken.
+class staging_folder {
+ public:
+  explicit staging_folder(std::string parent) : parent_(std::move(parent)) {}
+  ~staging_folder();
+  staging_folder(const staging_folder&) = delete;
+  staging_folder& operator=(const staging_folder&) = delete;
+
+  // The folder, made on the first call.
+  common::Result<std::string> path();
+
+ private:
+  std::string parent_;
+  std::optional<std::string> path_;
+};
+
+}  // namespace cli
