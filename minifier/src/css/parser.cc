@@ -10,6 +10,7 @@
 #include "css/char_class.h"
 #include "css/prelude_writer.h"
 #include "css/source_position.h"
+#include "css/token_writer.h"
 #include "css/tokenizer.h"
 #include "css/value_rules.h"
 #include "css/value_writer.h"
@@ -117,6 +118,7 @@ class sheet_parser {
     return src_.substr(item_[first].begin, item_[last].end - item_[first].begin);
   }
   common::Error error_at(std::size_t offset, std::string_view what) const;
+  void assign_verbatim(std::size_t first, std::size_t last, std::string& out) const;
 
   std::string_view src_;
   bool shorten_;
@@ -136,6 +138,19 @@ common::Error sheet_parser::error_at(std::size_t offset, std::string_view what) 
   const source_position at = position_of(src_, offset);
   return common::Error{fmt::format("style sheet error at line {}, column {}: unclosed {}", at.line,
                                    at.column, what)};
+}
+
+// The source text of the items, ended so that nothing written after it can continue it: a broken
+// string or a lone backslash keeps the line break it stood before, and an escape cut off by the
+// end of the input is spelled out as the U+FFFD it stands for.
+void sheet_parser::assign_verbatim(std::size_t first, std::size_t last, std::string& out) const {
+  out.assign(slice(first, last));
+  if (item_[last].type == token_type::bad_string || item_[last].is_delim(src_, '\\')) {
+    append_line_break(out);
+  } else if (ends_in_lone_backslash(out)) {
+    out.pop_back();
+    out += "\xEF\xBF\xBD";
+  }
 }
 
 bool sheet_parser::custom_property_so_far() const {
@@ -278,11 +293,7 @@ bool sheet_parser::try_declaration(context ctx) {
   value_.clear();
   const std::span<const token> value(item_.data() + i, end - i);
   if (rules.verbatim) {
-    if (end > i) {
-      value_.assign(slice(i, end - 1));
-      const token& last = item_[end - 1];
-      if (last.type == token_type::bad_string || last.is_delim(src_, '\\')) value_ += '\n';
-    }
+    if (end > i) assign_verbatim(i, end - 1, value_);
   } else if (ctx == context::raw) {
     write_generic(src_, value, value_);
   } else {
@@ -298,7 +309,8 @@ void sheet_parser::handle_statement(context ctx, item_end end) {
   text_.clear();
   if (at_rule_) {
     if (equals_lower(item_[0].text(src_), "@charset")) {
-      out_.statement(slice(0, item_.size() - 1), true);  // byte for byte, or it is not one
+      assign_verbatim(0, item_.size() - 1, text_);  // byte for byte, or it is not one
+      out_.statement(text_, true);
       return;
     }
     write_at_rule(src_, item_, shorten_, text_);

@@ -57,8 +57,9 @@ bool equals_lower(std::string_view text, std::string_view lower) {
   return true;
 }
 
-// For :nth-child( and its kin at tokens[i] holding just "even" or "2n+1", the shorter spelling of
-// that argument ("2n", "odd"), with last set to the argument's final token; else empty.
+// For :nth-child( and its kin at tokens[i] holding just "even" or "2n+1" (white space around it
+// allowed), the shorter spelling of that argument ("2n", "odd"), with last set to the argument's
+// final token; else empty.
 std::string_view shorter_nth_argument(std::string_view source, std::span<const token> tokens,
                                       std::size_t i, std::size_t& last) {
   const std::string_view name = tokens[i].text(source);
@@ -69,15 +70,19 @@ std::string_view shorter_nth_argument(std::string_view source, std::span<const t
   const auto at = [&](std::size_t k, token_type type) {
     return k < tokens.size() && tokens[k].type == type && !(tokens[k].flags & kHasEscape);
   };
-  if (at(i + 1, token_type::ident) && equals_lower(tokens[i + 1].text(source), "even") &&
-      at(i + 2, token_type::close_paren)) {
-    last = i + 1;
+  const auto closes = [&](std::size_t k) {
+    while (k < tokens.size() && tokens[k].type == token_type::whitespace) ++k;
+    return at(k, token_type::close_paren);
+  };
+  std::size_t a = i + 1;
+  while (a < tokens.size() && tokens[a].type == token_type::whitespace) ++a;
+  if (at(a, token_type::ident) && equals_lower(tokens[a].text(source), "even") && closes(a + 1)) {
+    last = a;
     return "2n";
   }
-  if (at(i + 1, token_type::dimension) && tokens[i + 1].text(source) == "2n" &&
-      at(i + 2, token_type::number) && tokens[i + 2].text(source) == "+1" &&
-      at(i + 3, token_type::close_paren)) {
-    last = i + 2;
+  if (at(a, token_type::dimension) && tokens[a].text(source) == "2n" &&
+      at(a + 1, token_type::number) && tokens[a + 1].text(source) == "+1" && closes(a + 2)) {
+    last = a + 1;
     return "odd";
   }
   return {};
@@ -123,7 +128,7 @@ void write_selector_tokens(std::string_view source, std::span<const token> token
         std::size_t last = i;
         const std::string_view nth = simplify ? shorter_nth_argument(source, tokens, i, last) : "";
         if (!nth.empty()) {
-          writer.put(tokens[i + 1], nth, true, true, false);
+          writer.put(tokens[last], nth, true, true, false);
           i = last;
         }
         break;

@@ -9,14 +9,13 @@ bool is_numeric(token_type t) {
   return t == token_type::number || t == token_type::dimension || t == token_type::percentage;
 }
 
-// Whether text ends in a backslash that escapes nothing (the input ended there).
+}  // namespace
+
 bool ends_in_lone_backslash(std::string_view text) {
   std::size_t n = 0;
   while (n < text.size() && text[text.size() - 1 - n] == '\\') ++n;
   return n % 2 == 1;
 }
-
-}  // namespace
 
 bool needs_separator(token_type before, std::string_view before_text, std::string_view after_text) {
   if (before_text.empty() || after_text.empty()) return false;

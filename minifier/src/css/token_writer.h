@@ -12,6 +12,16 @@ namespace css {
 // something must stand between them ("1" "px", "a" "(", "#" "x", "/" "*").
 bool needs_separator(token_type before, std::string_view before_text, std::string_view after_text);
 
+// Whether text ends in a backslash that escapes nothing (the input ended there).
+bool ends_in_lone_backslash(std::string_view text);
+
+// Appends the line break that ends a broken string. After a carriage return (an escaped one, the
+// string's last character) a line feed would join it into one escaped break and reopen the
+// string, so another carriage return ends it.
+inline void append_line_break(std::string& out) {
+  out += !out.empty() && out.back() == '\r' ? '\r' : '\n';
+}
+
 // Writes tokens compactly: white space between two tokens becomes one space unless both sides
 // allow dropping it, and tokens that would run together get a separator they did not need before.
 class token_writer {
@@ -31,7 +41,7 @@ class token_writer {
 
   // Writes the line break that ends a broken string; it also stands for white space after it.
   void line_break() {
-    out_ += '\n';
+    append_line_break(out_);
     prev_drops_space_ = true;
   }
 

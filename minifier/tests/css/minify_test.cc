@@ -223,6 +223,36 @@ TEST(Minify, KeepsBrokenButClosedInput) {
                      });
 }
 
+// Sheets whose first output once read differently: minifying it again gave another text, or
+// failed.
+TEST(Minify, GivesOutputThatMinifiesToItself) {
+  struct LevelCase {
+    int level;
+    std::string_view sheet;
+    std::string_view want;
+  };
+  const LevelCase cases[] = {
+      // A line feed after the escaped carriage return joined both into one escape and reopened
+      // the string: "unclosed string" on the second pass.
+      {1, "\"\\\r\r", "\"\\\r\r"},
+      {0, "a{b:\"\\\r\r}", "a{b:\"\\\r\r;}"},
+      {1, "a{--b:\"\\\r\f}", "a{--b:\"\\\r\r}"},
+      // "@charset" is copied byte for byte, but lost the line break that ended its broken string
+      // or backslash, and left an escape cut off by the end to escape the ";" added after it.
+      {1, "@charset \"x\n;", "@charset \"x\n;"},
+      {2, "@charset \\\n", "@charset \\\n;"},
+      {1, "@charset \\", "@charset \uFFFD;"},
+      // An nth argument was shortened only without white space around it, so the second pass
+      // shortened what the first had only compacted.
+      {1, "a:nth-child(\teven){x:y}", "a:nth-child(2n){x:y}"},
+      {1, "a:nth-last-of-type( 2n+1\n){x:y}", "a:nth-last-of-type(odd){x:y}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level);
+    expect_minified(c.level, {{c.sheet, c.want}});
+  }
+}
+
 TEST(Minify, SurvivesDeepNesting) {
   const std::size_t depth = 20000;
   std::string sheet;
