@@ -1,12 +1,12 @@
 #include "output_drain.h"
 
-#include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace common {
 
-OutputDrain::OutputDrain(PipeReader& output, PipeReader* errors, std::size_t read_size)
-    : output_(output), errors_(errors), read_size_(read_size) {
+OutputDrain::OutputDrain(PipeReader& output, PipeReader* errors, std::size_t read_size,
+                         HeldPieces::Limits limits)
+    : output_(output), errors_(errors), read_size_(read_size), held_(std::move(limits)) {
   errors_ended_ = errors_ == nullptr || !errors_->is_open();
 }
 
@@ -14,7 +14,7 @@ void OutputDrain::hold_one_error_read() {
   scratch_.resize(read_size_);
   auto n = errors_->read(scratch_.data(), scratch_.size());
   if (!n) {
-    held_.push_back({n.error(), true});
+    held_.hold_failure(n.error());
     errors_ended_ = true;
     return;
   }
@@ -22,24 +22,20 @@ void OutputDrain::hold_one_error_read() {
     errors_ended_ = true;
     return;
   }
-  held_.push_back({scratch_.substr(0, *n), false});
+  held_.hold(std::string_view(scratch_.data(), *n));
 }
 
 Result<std::size_t> OutputDrain::ErrorSource::read(char* buffer, std::size_t size) {
   OutputDrain& d = drain_;
   if (!d.held_.empty()) {
-    Piece& front = d.held_.front();
-    if (front.failed) {
-      Error error{front.bytes};
-      d.held_.pop_front();
-      return error;
-    }
-    std::size_t n = std::min(size, front.bytes.size() - d.held_offset_);
-    std::memcpy(buffer, front.bytes.data() + d.held_offset_, n);
-    d.held_offset_ += n;
-    if (d.held_offset_ == front.bytes.size()) {
-      d.held_.pop_front();
-      d.held_offset_ = 0;
+    auto n = d.held_.read(buffer, size);
+    if (!n && d.held_.dropped()) {
+      // The child must never be left writing into a pipe that nobody reads.
+      d.scratch_.resize(d.read_size_);
+      while (!d.errors_ended_) {
+        auto more = d.errors_->read(d.scratch_.data(), d.scratch_.size());
+        d.errors_ended_ = !more || *more == 0;
+      }
     }
     return n;
   }

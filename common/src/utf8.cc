@@ -9,6 +9,16 @@ bool in(unsigned char byte, unsigned char low, unsigned char high) {
 
 }  // namespace
 
+std::size_t unfinished_tail(std::string_view bytes) {
+  for (std::size_t tail = 1; tail <= 3 && tail <= bytes.size(); ++tail) {
+    std::size_t at = bytes.size() - tail;
+    if (!in(static_cast<unsigned char>(bytes[at]), 0xC2, 0xF4)) continue;
+    auto decoded = decode(bytes, at);
+    return decoded.code_point == kInvalid && decoded.length == tail ? tail : 0;
+  }
+  return 0;
+}
+
 decoded decode(std::string_view text, std::size_t pos) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
   const std::size_t left = text.size() - pos;

@@ -21,6 +21,10 @@ decoded decode(std::string_view text, std::size_t pos);
 
 bool is_valid(std::string_view text);
 
+// The length of a character at the end of `bytes` that is well-formed so far but unfinished (its
+// remaining bytes would follow); 0 when the bytes end on a character boundary or ill-formed.
+std::size_t unfinished_tail(std::string_view bytes);
+
 // The text with every ill-formed sequence replaced by U+FFFD.
 std::string to_valid(std::string_view bytes);
 

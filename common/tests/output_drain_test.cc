@@ -6,8 +6,16 @@
 #include <vector>
 
 #include "process.h"
+#include "support/temp_folder.h"
 
 namespace {
+
+// What `seq 1 <last>` writes.
+std::string numbers(int last) {
+  std::string all;
+  for (int i = 1; i <= last; ++i) all += std::to_string(i) + "\n";
+  return all;
+}
 
 std::vector<std::string> read_pieces(common::ByteSource& source, std::size_t size) {
   std::vector<std::string> pieces;
@@ -43,6 +51,53 @@ TEST(OutputDrain, HoldsStandardErrorUntilStandardOutputHasEnded) {
   EXPECT_EQ(all.size(), 1048576u + 4);
   EXPECT_EQ(all.substr(all.size() - 4), "tail");
   for (const auto& piece : errors) EXPECT_LE(piece.size(), 8192u);
+  EXPECT_EQ(*child->wait(), 0);
+}
+
+// Past the limit in memory the held pieces go to disk; every byte still comes back once, in order.
+TEST(OutputDrain, HoldsMoreStandardErrorThanMemoryKeepsWithoutLosingAByte) {
+  auto child = common::Process::start({.program = "sh",
+                                       .args = {"-c", "seq 1 400000 >&2; echo out; echo end >&2"},
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .stderr_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  common::OutputDrain drain(child->stdout_pipe(), &child->stderr_pipe(), 8192);
+  EXPECT_EQ(joined(read_pieces(drain.output(), 8192)), "out\n");
+  const std::string all = joined(read_pieces(drain.errors(), 8192));
+  const std::string want = numbers(400000) + "end\n";
+  ASSERT_GT(want.size(), 2u << 20);
+  EXPECT_EQ(all.size(), want.size());
+  EXPECT_TRUE(all == want);  // not EXPECT_EQ: megabytes of difference are no help
+  EXPECT_EQ(*child->wait(), 0);
+}
+
+// Bytes that cannot be held are dropped with a failure that says so, and the child is still
+// drained to its end instead of being left stalled on a full pipe.
+TEST(OutputDrain, AFailedSpillEndsStandardErrorWithAFailureAndDrainsTheRest) {
+  test_support::temp_folder dir;
+  test_support::write_file(dir / "not-a-folder", "");
+  auto child =
+      common::Process::start({.program = "sh",
+                              .args = {"-c", "seq 1 200000 >&2; echo out; seq 1 200000 >&2"},
+                              .stdout_mode = common::Stdio::pipe,
+                              .stderr_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  common::OutputDrain drain(child->stdout_pipe(), &child->stderr_pipe(), 8192,
+                            {.in_memory = 65536, .spill_folder = dir / "not-a-folder"});
+  EXPECT_EQ(joined(read_pieces(drain.output(), 8192)), "out\n");
+
+  std::string held;
+  std::string buffer(8192, '\0');
+  common::Result<std::size_t> n = std::size_t{0};
+  while ((n = drain.errors().read(buffer.data(), buffer.size())) && *n > 0) {
+    held += buffer.substr(0, *n);
+  }
+  ASSERT_FALSE(n.ok());
+  EXPECT_EQ(n.error(), "Could not hold the output: Not a directory (os error 20)");
+  EXPECT_TRUE(drain.errors().dropped_bytes());
+  EXPECT_LE(held.size(), 65536u);
+  EXPECT_EQ(held, numbers(200000).substr(0, held.size()));
+  EXPECT_EQ(*drain.errors().read(buffer.data(), buffer.size()), 0u);
   EXPECT_EQ(*child->wait(), 0);
 }
 

@@ -174,6 +174,26 @@ TEST(ChunkPump, EndsQuietlyAtAReadErrorUnlessTheRunnerReportsIt) {
   reporting.report_read_errors = true;
   EXPECT_EQ(pump_chunks(reads, reporting),
             (std::vector<Sent>{{true, "Error: Input/output error (os error 5)"}}));
+
+  // Output that could not be held is never lost in silence.
+  std::vector<Read> dropping = {{"kept\n"}, {"", "Could not hold the output: disk full", true}};
+  EXPECT_EQ(pump_chunks(dropping, kStandard),
+            (std::vector<Sent>{{false, "kept\n"},
+                               {false, "Error: Could not hold the output: disk full"}}));
+}
+
+std::vector<std::string> pump_lines(std::vector<Read> reads) {
+  FakeWindow window;
+  ScriptedSource source(std::move(reads));
+  pump_error_lines(source, window, "tool-error", std::chrono::milliseconds(0));
+  std::vector<std::string> got;
+  for (const auto& e : window.events()) {
+    EXPECT_EQ(e.name, "tool-error");
+    EXPECT_FALSE(e.update);
+    EXPECT_TRUE(e.error);
+    got.push_back(e.message);
+  }
+  return got;
 }
 
 TEST(LinePump, SendsEachLineAsReadWithItsLineEnd) {
@@ -190,22 +210,62 @@ TEST(LinePump, SendsEachLineAsReadWithItsLineEnd) {
       {"a line across reads is one message", {{"ab"}, {"c\nd"}, {"e\n"}}, {"abc\n", "de\n"}},
       {"a line longer than the buffer", {{long_line + "\n"}}, {long_line + "\n"}},
       {"a lone newline is a line", {{"\n\n"}}, {"\n", "\n"}},
-      {"a read error ends the stream", {{"a\n"}, {"", "broken"}, {"b\n"}}, {"a\n"}},
+      {"a read error ends the stream after the line begun",
+       {{"a\nb"}, {"", "broken"}, {"c\n"}},
+       {"a\n", "b"}},
+      {"a failure that dropped bytes is reported",
+       {{"a\n"}, {"", "Could not hold the output: disk full", true}},
+       {"a\n", "Error: Could not hold the output: disk full"}},
       {"ill-formed bytes become U+FFFD", {{"\xC3("}, {"\n"}}, {"\xEF\xBF\xBD(\n"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeWindow window;
-    ScriptedSource source(c.reads);
-    pump_error_lines(source, window, "tool-error", std::chrono::milliseconds(0));
-    std::vector<std::string> got;
-    for (const auto& e : window.events()) {
-      EXPECT_EQ(e.name, "tool-error");
-      EXPECT_FALSE(e.update);
-      EXPECT_TRUE(e.error);
-      got.push_back(e.message);
+    EXPECT_EQ(pump_lines(c.reads), c.want);
+  }
+}
+
+// A line that never ends (a progress bar without line feeds, binary output) would otherwise grow
+// one event, and the page that shows it, without bound.
+TEST(LinePump, CutsALineAtTheLimitWithoutSplittingACharacter) {
+  const std::string euro = "\xE2\x82\xAC";
+  const std::string o_slash = "\xC3\xB8";
+  const std::size_t before_cut = kLineLimit - 2;  // the euro sign's first two bytes fit, not all
+  struct LineCase {
+    const char* name;
+    std::string stream;
+    std::vector<std::string> want;
+  };
+  const LineCase cases[] = {
+      {"a line of exactly the limit is whole",
+       std::string(kLineLimit - 1, 'a') + "\nb\n",
+       {std::string(kLineLimit - 1, 'a') + "\n", "b\n"}},
+      {"a line past the limit goes on as the next line",
+       std::string(kLineLimit, 'a') + "bc\nd\n",
+       {std::string(kLineLimit, 'a'), "bc\n", "d\n"}},
+      {"a character across the cut moves to the next line",
+       std::string(before_cut, 'a') + euro + "z\n",
+       {std::string(before_cut, 'a'), euro + "z\n"}},
+      {"a line several times the limit, with a character across a cut",
+       std::string(2 * kLineLimit - 1, 'x') + o_slash + std::string(2 * kLineLimit, 'y') + "\n",
+       {std::string(kLineLimit, 'x'), std::string(kLineLimit - 1, 'x'),
+        o_slash + std::string(kLineLimit - 2, 'y'), std::string(kLineLimit, 'y'), "yy\n"}},
+      {"a last line without end",
+       std::string(kLineLimit + 1, 'z'),
+       {std::string(kLineLimit, 'z'), "z"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The stream arrives in reads of up to 8,192 bytes, as from a pipe.
+    std::vector<Read> reads;
+    for (std::size_t at = 0; at < c.stream.size(); at += kReadSize) {
+      reads.push_back({c.stream.substr(at, kReadSize)});
     }
-    EXPECT_EQ(got, c.want);
+    auto got = pump_lines(reads);
+    EXPECT_EQ(got.size(), c.want.size());
+    EXPECT_TRUE(got == c.want);  // not EXPECT_EQ: lines of 64 KiB print badly
+    std::string joined;
+    for (const auto& line : got) joined += line;
+    EXPECT_TRUE(joined == c.stream);
   }
 }
 

@@ -14,6 +14,8 @@ namespace korrin::testing {
 struct Read {
   std::string bytes;
   std::optional<std::string> failure = std::nullopt;
+  // Whether the failure dropped bytes of the stream.
+  bool dropped = false;
 };
 
 // Hands out the given reads one by one, then the end of the stream.
@@ -25,7 +27,10 @@ class ScriptedSource : public common::ByteSource {
     if (reads_.empty()) return std::size_t{0};
     Read next = std::move(reads_.front());
     reads_.pop_front();
-    if (next.failure) return common::Error{*next.failure};
+    if (next.failure) {
+      dropped_ = next.dropped;
+      return common::Error{*next.failure};
+    }
     if (next.bytes.size() > size) {
       reads_.push_front({next.bytes.substr(size)});
       next.bytes.resize(size);
@@ -34,8 +39,11 @@ class ScriptedSource : public common::ByteSource {
     return next.bytes.size();
   }
 
+  bool dropped_bytes() const override { return dropped_; }
+
  private:
   std::deque<Read> reads_;
+  bool dropped_ = false;
 };
 
 }  // namespace korrin::testing

@@ -4,6 +4,7 @@
 //   out:<text>     writes the text to standard output (\n \r \e \\ unescaped)
 //   err:<text>     the same on standard error
 //   errfill:<n>    writes n bytes to standard error at once, in lines of 1,024
+//   errlines:<n>   writes n bytes of numbered_lines() to standard error at once
 //   exit:<status>  exits with that status
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "numbered_lines.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
       for (long left = std::stol(value); left > 0; left -= 1024) fill += row;
       write(stderr, fill);
     }
+    if (command == "errlines") write(stderr, korrin::testing::numbered_lines(std::stoul(value)));
     if (command == "exit") return std::stoi(value);
   }
   return 0;

@@ -1,9 +1,12 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/bodies.h"
@@ -11,6 +14,7 @@
 #include "args/runners/kilnery_run.h"
 #include "args/runners/packer_run.h"
 #include "args/runners/trimlet_run.h"
+#include "numbered_lines.h"
 #include "os_error.h"
 #include "process.h"
 #include "tool_folder.h"
@@ -213,6 +217,56 @@ TEST_F(ToolRuns, AToolThatFillsStandardErrorFirstDoesNotStall) {
   ASSERT_EQ(events.size(), 1u + 1048576 / 1024 + 1);
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
   EXPECT_EQ(events[1], (SentEvent{"theme-error", false, true, std::string(1023, 'e') + "\n"}));
+  EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
+}
+
+// FNV-1a: a stand-in for megabytes that a failed comparison would print.
+std::uint64_t checksum(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037u;
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211u;
+  return hash;
+}
+
+// More standard error than is kept in memory, written while standard output is still open.
+TEST_F(ToolRuns, HeldStandardErrorArrivesWholeAndInOrderAfterStandardOutput) {
+  const std::size_t size = 3 << 20;
+  script(fmt::format("errlines:{}\nout:finished\\n\n", size));
+  run_packer(window_, {.theme = "t"}, kNoPause);
+  auto events = window_.events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
+  EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
+  std::string relayed;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].name, "theme-error");
+    relayed += events[i].message;
+  }
+  const std::string written = korrin::testing::numbered_lines(size);
+  EXPECT_EQ(relayed.size(), written.size());
+  EXPECT_EQ(checksum(relayed), checksum(written));
+}
+
+// A temporary folder that cannot take the spill file: what was held is relayed, the loss is
+// reported on the stream, and the run ends as usual.
+TEST_F(ToolRuns, AFailedSpillIsReportedOnItsStreamAndTheRunGoesOn) {
+  const std::string not_a_folder = (root_ / "record.json").string();
+  script("errfill:3145728\nout:finished\\n\n");
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"TMPDIR", "TMP", "TEMP"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? value : "");
+    korrin::testing::set_env(name, not_a_folder);
+  }
+  run_packer(window_, {.theme = "t"}, kNoPause);
+  for (const auto& [name, value] : saved) korrin::testing::set_env(name, value);
+  auto events = window_.events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
+  EXPECT_EQ(events[1], (SentEvent{"theme-error", false, true, std::string(1023, 'e') + "\n"}));
+  EXPECT_LE(events.size(), 2 + (1u << 20) / 1024 + 1);
+  EXPECT_EQ(events[events.size() - 2].name, "theme-error");
+  EXPECT_EQ(events[events.size() - 2].message.rfind("Error: Could not hold the output: ", 0), 0u)
+      << events[events.size() - 2];
   EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
 }
 

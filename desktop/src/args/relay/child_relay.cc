@@ -1,6 +1,7 @@
 #include "args/relay/child_relay.h"
 
 #include "args/relay/pumps.h"
+#include "free_memory.h"
 #include "output_drain.h"
 
 namespace korrin::relay {
@@ -19,10 +20,14 @@ void pump(common::ByteSource& stream, shell::Window& window, const StreamRelay& 
 
 void relay_child_output(common::Process& child, shell::Window& window, const StreamRelay& output,
                         const std::optional<StreamRelay>& errors, std::chrono::milliseconds pause) {
-  common::OutputDrain drain(child.stdout_pipe(), errors ? &child.stderr_pipe() : nullptr,
-                            kReadSize);
-  pump(drain.output(), window, output, pause);
-  if (errors) pump(drain.errors(), window, *errors, pause);
+  {
+    common::OutputDrain drain(child.stdout_pipe(), errors ? &child.stderr_pipe() : nullptr,
+                              kReadSize);
+    pump(drain.output(), window, output, pause);
+    if (errors) pump(drain.errors(), window, *errors, pause);
+  }
+  // The allocator would keep what the run freed; an idle program shrinks back instead.
+  common::return_free_memory();
 }
 
 }  // namespace korrin::relay

@@ -27,7 +27,7 @@ struct StreamRelay {
 // Relays a started child's piped output to the window: all of standard output first, then what
 // standard error said (when `errors` is given and the child's standard error is piped). Both pipes
 // are drained at once, so a child that fills its error pipe first never stalls. Returns when both
-// streams have ended.
+// streams have ended, once what the run freed has been given back to the system.
 void relay_child_output(common::Process& child, shell::Window& window, const StreamRelay& output,
                         const std::optional<StreamRelay>& errors,
                         std::chrono::milliseconds pause = kEventPause);

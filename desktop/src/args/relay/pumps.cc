@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "args/relay/utf8_carry.h"
@@ -53,7 +54,7 @@ void pump_output_chunks(common::ByteSource& stream, shell::Window& window, std::
     auto read = stream.read(buffer.data(), buffer.size());
     if (!read) {
       pump.finish();
-      if (rules.report_read_errors) pump.report(read.error());
+      if (rules.report_read_errors || stream.dropped_bytes()) pump.report(read.error());
       return;
     }
     if (*read == 0) break;
@@ -67,33 +68,42 @@ void pump_output_chunks(common::ByteSource& stream, shell::Window& window, std::
 
 void pump_error_lines(common::ByteSource& stream, shell::Window& window, std::string_view event,
                       std::chrono::milliseconds pause) {
+  auto send = [&](std::string_view line) {
+    pause_before_event(pause);
+    send_status(window, event, {false, true, common::utf8::to_valid(line)});
+  };
   std::array<char, kReadSize> buffer;
   std::size_t begin = 0;
   std::size_t end = 0;
-  bool ended = false;
   std::string line;
-  while (!ended) {
-    line.clear();
-    for (;;) {
-      if (begin == end) {
-        auto read = stream.read(buffer.data(), buffer.size());
-        if (!read) return;
-        if (*read == 0) {
-          ended = true;
-          break;
+  for (;;) {
+    if (begin == end) {
+      auto read = stream.read(buffer.data(), buffer.size());
+      if (!read || *read == 0) {
+        if (!line.empty()) send(line);
+        if (!read && stream.dropped_bytes()) {
+          send_status(window, event, {false, true, fmt::format("Error: {}", read.error())});
         }
-        begin = 0;
-        end = *read;
+        return;
       }
-      auto* newline = std::find(buffer.data() + begin, buffer.data() + end, '\n');
-      std::size_t stop = newline == buffer.data() + end ? end : (newline - buffer.data()) + 1;
-      line.append(buffer.data() + begin, stop - begin);
-      begin = stop;
-      if (!line.empty() && line.back() == '\n') break;
+      begin = 0;
+      end = *read;
     }
-    if (line.empty()) return;
-    pause_before_event(pause);
-    send_status(window, event, {false, true, common::utf8::to_valid(line)});
+    const char* from = buffer.data() + begin;
+    const std::size_t looked_at = std::min(end - begin, kLineLimit - line.size());
+    const auto* newline = static_cast<const char*>(std::memchr(from, '\n', looked_at));
+    const std::size_t taken = newline != nullptr ? (newline - from) + 1 : looked_at;
+    line.append(from, taken);
+    begin += taken;
+    if (newline != nullptr) {
+      send(line);
+      line.clear();
+    } else if (line.size() == kLineLimit) {
+      // A line that never ends would grow without bound, and so would its event.
+      const std::size_t unfinished = common::utf8::unfinished_tail(line);
+      send(std::string_view(line).substr(0, line.size() - unfinished));
+      line.erase(0, line.size() - unfinished);
+    }
   }
 }
 

@@ -8,21 +8,6 @@
 namespace korrin::relay {
 namespace {
 
-bool is_lead_byte(unsigned char byte) {
-  return byte >= 0xC2 && byte <= 0xF4;
-}
-
-// The length of an unfinished but so far well-formed character at the end of `bytes`.
-std::size_t unfinished_tail(std::string_view bytes) {
-  for (std::size_t tail = 1; tail <= 3 && tail <= bytes.size(); ++tail) {
-    std::size_t at = bytes.size() - tail;
-    if (!is_lead_byte(static_cast<unsigned char>(bytes[at]))) continue;
-    auto decoded = common::utf8::decode(bytes, at);
-    return decoded.code_point == common::utf8::kInvalid && decoded.length == tail ? tail : 0;
-  }
-  return 0;
-}
-
 // The bytes as text; the copy is made in one piece unless something must be replaced.
 std::string text_of(std::string_view bytes) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
@@ -56,7 +41,7 @@ std::string Utf8Carry::take(std::string_view bytes) {
     held_.clear();
     bytes = joined;
   }
-  std::size_t tail = unfinished_tail(bytes);
+  std::size_t tail = common::utf8::unfinished_tail(bytes);
   held_.assign(bytes.substr(bytes.size() - tail));
   return text_of(bytes.substr(0, bytes.size() - tail));
 }

@@ -1,0 +1,11 @@
+#include <malloc.h>
+
+#include "free_memory.h"
+
+namespace common {
+
+void return_free_memory() {
+  ::_heapmin();
+}
+
+}  // namespace common

@@ -1,0 +1,73 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "os_error.h"
+#include "spill_file.h"
+
+namespace common {
+namespace {
+
+Error os_failure() {
+  return Error{last_os_error_text()};
+}
+
+// A file the system names and unlinks itself, where the file system offers it; otherwise a named
+// file, unlinked at once.
+int make_unnamed_file(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR)) return fd;
+  std::string name = folder + "/korrin-spill-XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
+}  // namespace
+
+void SpillFile::close() {
+  if (handle_ >= 0) ::close(handle_);
+  handle_ = -1;
+}
+
+bool SpillFile::is_open() const {
+  return handle_ >= 0;
+}
+
+Result<SpillFile> SpillFile::create(const std::string& folder) {
+  int fd = make_unnamed_file(folder);
+  if (fd < 0) return os_failure();
+  SpillFile file;
+  file.handle_ = fd;
+  return file;
+}
+
+Status SpillFile::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(handle_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_failure();
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return Ok{};
+}
+
+Status SpillFile::rewind() {
+  if (::lseek(handle_, 0, SEEK_SET) < 0) return os_failure();
+  return Ok{};
+}
+
+Result<std::size_t> SpillFile::read(char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t n = ::read(handle_, buffer, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return os_failure();
+  }
+}
+
+}  // namespace common

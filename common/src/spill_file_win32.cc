@@ -1,0 +1,73 @@
+#include <windows.h>
+
+
+#include "os_error.h"
+#include "spill_file.h"
+#include "windows_text_win32.h"
+
+namespace common {
+namespace {
+
+using win32::int_to_handle;
+using win32::is_handle;
+
+Error os_failure() {
+  return Error{last_os_error_text()};
+}
+
+// The largest piece one call of ReadFile or WriteFile takes.
+constexpr std::size_t kMostAtOnce = 0x40000000;
+
+}  // namespace
+
+void SpillFile::close() {
+  if (is_handle(handle_)) ::CloseHandle(int_to_handle(handle_));
+  handle_ = -1;
+}
+
+bool SpillFile::is_open() const {
+  return is_handle(handle_);
+}
+
+// Windows has no unnamed files: the file gets a unique name and is deleted when its last handle
+// closes, and it is opened so that nobody else can open it meanwhile.
+Result<SpillFile> SpillFile::create(const std::string& folder) {
+  wchar_t name[MAX_PATH];
+  if (::GetTempFileNameW(win32::wide(folder).c_str(), L"krn", 0, name) == 0) return os_failure();
+  HANDLE handle = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    Error failure = os_failure();
+    ::DeleteFileW(name);
+    return failure;
+  }
+  SpillFile file;
+  file.handle_ = win32::handle_to_int(handle);
+  return file;
+}
+
+Status SpillFile::write(const char* data, std::size_t size) {
+  while (size > 0) {
+    DWORD n = 0;
+    const DWORD wanted = static_cast<DWORD>(size < kMostAtOnce ? size : kMostAtOnce);
+    if (!::WriteFile(int_to_handle(handle_), data, wanted, &n, nullptr)) return os_failure();
+    data += n;
+    size -= n;
+  }
+  return Ok{};
+}
+
+Status SpillFile::rewind() {
+  LARGE_INTEGER start{};
+  if (!::SetFilePointerEx(int_to_handle(handle_), start, nullptr, FILE_BEGIN)) return os_failure();
+  return Ok{};
+}
+
+Result<std::size_t> SpillFile::read(char* buffer, std::size_t size) {
+  DWORD n = 0;
+  const DWORD wanted = static_cast<DWORD>(size < kMostAtOnce ? size : kMostAtOnce);
+  if (!::ReadFile(int_to_handle(handle_), buffer, wanted, &n, nullptr)) return os_failure();
+  return std::size_t{n};
+}
+
+}  // namespace common
