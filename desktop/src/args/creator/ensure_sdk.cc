@@ -46,8 +46,14 @@ std::optional<std::string> unpack(shell::Window& window, const SdkPaths& paths) 
   if (unpacked) unpacked = unzip(paths.archive, staging);
   if (unpacked) unpacked = common::move_file(staging, paths.folder);
   if (!unpacked) {
+    // An archive that does not unpack would fail every later run the same way: fetch it afresh.
     (void)remove_everything(staging);
-    send_error(window, fmt::format("Extraction error: {}\n", unpacked.error()), false, true);
+    auto removed = common::remove_file_if_exists(paths.archive);
+    std::string outcome =
+        removed ? "the SDK archive was removed and will be downloaded again"
+                : fmt::format("the SDK archive could not be removed: {}", removed.error());
+    send_error(window, fmt::format("Extraction error: {}; {}\n", unpacked.error(), outcome), false,
+               true);
     return std::nullopt;
   }
   send_status(window, "Unzipping complete\n");
