@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <thread>
 
 #include "args/creator/ensure_sdk.h"
 #include "creator_support.h"
 #include "fake_window.h"
+#include "flock_waiters.h"
 
 namespace korrin::creator {
 namespace {
@@ -171,6 +174,37 @@ TEST_F(SdkDownload, ShortTransferFailsAndKeepsNothing) {
                      std::to_string(std::filesystem::file_size(remote_archive())) + " bytes\n"}));
   for (std::size_t i = 2; i + 1 < events.size(); ++i) EXPECT_TRUE(is_progress(events[i]));
   EXPECT_EQ(tree(creator()), Paths{});
+}
+
+TEST_F(SdkDownload, TwoRunsAtOnceDownloadOnce) {
+  std::string release = temp_ / "release";
+  std::string retrievals = temp_ / "retrievals";
+  FtpServer server(temp_ / "server",
+                   {"--hold", "8192", "--release", release, "--retrievals", retrievals});
+  Settings settings(server.host());
+  FakeWindow first_window, second_window;
+  std::optional<std::string> first, second;
+  std::thread first_run([&] { first = ensure_sdk_in(first_window, creator(), options_); });
+  // The first run is downloading, and so holds the creator folder.
+  EXPECT_TRUE(test_support::eventually([&] {
+    Events events = first_window.events();
+    return events.size() > 2 && is_progress(events.back());
+  }));
+  std::thread second_run([&] { second = ensure_sdk_in(second_window, creator(), options_); });
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(creator()); }));
+  test_support::write_file(release, "");
+  first_run.join();
+  second_run.join();
+
+  EXPECT_EQ(first, creator() + "/ext-6.6.0");
+  EXPECT_EQ(second, creator() + "/ext-6.6.0");
+  Events events = first_window.events();
+  EXPECT_EQ(events.front(), kDownloading);
+  EXPECT_EQ(events.back(), kUnzipped);
+  EXPECT_EQ(second_window.events(), Events{});
+  std::string retrieved = test_support::read_file(retrievals);
+  EXPECT_EQ(std::count(retrieved.begin(), retrieved.end(), '\n'), 1) << retrieved;
+  expect_unpacked_sdk();
 }
 
 TEST_F(SdkDownload, ServerFailuresEndTheRunWithOneError) {
