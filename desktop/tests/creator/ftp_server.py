@@ -1,10 +1,14 @@
 """A local FTP server for the SDK download tests.
 
-usage: ftp_server.py ROOT USER PASSWORD [--size N] [--cut N] [--hold N --release FILE] [--retrievals FILE] [--masquerade ADDRESS]
+usage: ftp_server.py ROOT USER PASSWORD [--size N] [--cut N] [--crash N] [--reset N]
+                     [--hold N --release FILE] [--retrievals FILE] [--masquerade ADDRESS]
                      [--silent] [--refuse-quit]
 Listens on a free port of 127.0.0.1 and prints that port on its first line of output.
   --size N        answer SIZE with N whatever the file holds
   --cut N         send only the first N bytes of a retrieved file, then end the transfer normally
+  --crash N       send the first N bytes of a retrieved file, then end the server at once, as if
+                  it were killed: its connections close without a final reply
+  --reset N       the same, but the connections are reset instead of closed
   --hold N        after the first N bytes of a retrieved file, send nothing more until the file
                   named by --release exists (the whole server waits meanwhile)
   --retrievals F  append one line to the file F for every retrieval (RETR) asked for
@@ -16,6 +20,7 @@ import argparse
 import logging
 import os
 import socket
+import struct
 import sys
 import time
 
@@ -32,6 +37,8 @@ def main():
     parser.add_argument("password")
     parser.add_argument("--size", type=int)
     parser.add_argument("--cut", type=int)
+    parser.add_argument("--crash", type=int)
+    parser.add_argument("--reset", type=int)
     parser.add_argument("--hold", type=int)
     parser.add_argument("--release")
     parser.add_argument("--retrievals")
@@ -73,6 +80,14 @@ def main():
             self.closed = True
             self.file.close()
 
+    def end_server(channels, reset):
+        if reset:
+            linger = struct.pack("ii", 1, 0)
+            for channel in channels:
+                if channel is not None and channel.socket is not None:
+                    channel.socket.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, linger)
+        os._exit(1)
+
     def wait_for_release():
         while not os.path.exists(options.release):
             time.sleep(0.02)
@@ -83,8 +98,13 @@ def main():
 
         def open(self, filename, mode):
             file = super().open(filename, mode)
+            channel = self.cmd_channel
             if options.cut is not None:
                 return CutFile(file, options.cut)
+            for limit, reset in ((options.crash, False), (options.reset, True)):
+                if limit is not None:
+                    return CutFile(file, limit, lambda reset=reset: end_server(
+                        (channel, channel.data_channel), reset))
             if options.hold is not None:
                 return CutFile(file, options.hold, wait_for_release)
             return file

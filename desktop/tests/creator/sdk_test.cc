@@ -176,6 +176,32 @@ TEST_F(SdkDownload, ShortTransferFailsAndKeepsNothing) {
   EXPECT_EQ(tree(creator()), Paths{});
 }
 
+TEST_F(SdkDownload, TransferCutOffByTheServerSaysWhatHappened) {
+  struct Case {
+    const char* option;
+    std::string message;
+  };
+  const Case cases[] = {
+      // The connections are reset: the system's words.
+      {"--reset", "Write Error: Connection reset by peer (os error 104)\n"},
+      // The server ends without a final reply: no system error, and no stale error number.
+      {"--crash", "Write Error: response reading failed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    FakeWindow window;
+    {
+      FtpServer server(temp_ / "server", {c.option, "16384"});
+      Settings settings(server.host());
+      EXPECT_EQ(ensure_sdk_in(window, creator(), options_), std::nullopt);
+    }
+    Events events = window.events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.back(), (SentEvent{"creator-error", true, false, c.message}));
+    EXPECT_EQ(tree(creator()), Paths{});
+  }
+}
+
 TEST_F(SdkDownload, TwoRunsAtOnceDownloadOnce) {
   std::string release = temp_ / "release";
   std::string retrievals = temp_ / "retrievals";
