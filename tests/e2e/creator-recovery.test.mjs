@@ -42,7 +42,11 @@ async function startCreator(server) {
 // matches `end`; answers the log.
 async function projectRun({ app, form }, name, end, { timeout = 20000 } = {}) {
   const before = await form.log();
-  await form.setText('Name:', name);
+  // Typed until "Ok" is enabled: once, under heavy load, the first input did not reach the view.
+  await app.until(async () => {
+    await form.setText('Name:', name);
+    return !(await form.button('Ok')).disabled;
+  }, { what: `the name ${name} to be taken` });
   await form.pressOk();
   const log = await app.until(async () => {
     const text = await form.log();
