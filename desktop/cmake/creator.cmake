@@ -14,6 +14,7 @@ target_sources(korrin_core PRIVATE
   src/args/creator/sdk_settings.cc
   src/args/creator/theme_name.cc
   src/args/creator/theme_run.cc
+  src/args/creator/unpack_limits.cc
   src/args/creator/unzip.cc
   src/args/creator/zip_entry_paths.cc
 )

@@ -91,6 +91,33 @@ TEST(FtpFailure, DescribesTheFailedStep) {
   }
 }
 
+TEST(TransferFailureDetail, SaysWhatHappenedWithoutStaleErrorNumbers) {
+  struct Case {
+    CURLcode code;
+    std::string detail;
+    long os_errno;
+    std::string want;
+  };
+  const Case cases[] = {
+      {CURLE_RECV_ERROR, "Recv failure: Connection reset by peer", 104,
+       "Connection reset by peer (os error 104)"},
+      {CURLE_SEND_ERROR, "Send failure: Broken pipe", 32, "Broken pipe (os error 32)"},
+      // The number left over from connecting, in a text that names no system error.
+      {CURLE_RECV_ERROR, "response reading failed (errno: 115)", 115, "response reading failed"},
+      {CURLE_RECV_ERROR, "response reading failed (errno: 115)", 0, "response reading failed"},
+      {CURLE_RECV_ERROR, "", 0, "Failure when receiving data from the peer"},
+      {CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 1: Couldn't connect to server",
+       111, "Connection refused (os error 111)"},
+      {CURLE_OPERATION_TIMEDOUT,
+       "Operation timed out after 1000 milliseconds with 0 bytes received", 115,
+       "Operation timed out after 1000 milliseconds with 0 bytes received"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.detail);
+    EXPECT_EQ(transfer_failure_detail(c.code, c.detail, c.os_errno), c.want);
+  }
+}
+
 TEST(FtpReplyLine, ReadsCodeAndText) {
   auto reply = parse_ftp_reply("213 30000\r\n");
   ASSERT_TRUE(reply);

@@ -2,8 +2,11 @@
 
 usage: make_zip.py OUT SPEC_JSON [OUT SPEC_JSON]...
 SPEC_JSON: {"method": "store|deflate|bzip2|lzma|xz|zstd|unknown",
-            "entries": [{"name": "...", "data": "...", "kind": "file|dir|symlink"}]}
-Entry names are written exactly as given, hostile ones included.
+            "entries": [{"name": "...", "data": "...", "kind": "file|dir|symlink",
+                         "declared_size": N}]}
+Entry names are written exactly as given, hostile ones included. "declared_size" writes N as the
+uncompressed size in both headers, whatever the data inflates to; "repeat": N makes the data N
+copies of "data".
 """
 import binascii
 import bz2
@@ -55,17 +58,18 @@ def write_raw(out, method, entries):
     for entry in entries:
         name = entry["name"].encode()
         kind = entry.get("kind", "file")
-        data = entry.get("data", "").encode()
+        data = entry.get("data", "").encode() * entry.get("repeat", 1)
+        declared = entry.get("declared_size", len(data))
         packed = compress(method, data) if data else b""
         entry_method = METHODS[method] if data else 0
         crc = binascii.crc32(data) & 0xFFFFFFFF
         offset = len(body)
         flags = 0x800
         body += struct.pack("<IHHHHHIIIHH", 0x04034B50, 63, flags, entry_method, 0, 0x21,
-                            crc, len(packed), len(data), len(name), 0)
+                            crc, len(packed), declared, len(name), 0)
         body += name + packed
         central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, (3 << 8) | 63, 63, flags,
-                               entry_method, 0, 0x21, crc, len(packed), len(data), len(name),
+                               entry_method, 0, 0x21, crc, len(packed), declared, len(name),
                                0, 0, 0, 0, external_attr(kind), offset)
         central += name
     end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central),

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <thread>
 
 #include "args/creator/ensure_sdk.h"
 #include "creator_support.h"
 #include "fake_window.h"
+#include "flock_waiters.h"
 
 namespace korrin::creator {
 namespace {
@@ -173,6 +176,63 @@ TEST_F(SdkDownload, ShortTransferFailsAndKeepsNothing) {
   EXPECT_EQ(tree(creator()), Paths{});
 }
 
+TEST_F(SdkDownload, TransferCutOffByTheServerSaysWhatHappened) {
+  struct Case {
+    const char* option;
+    std::string message;
+  };
+  const Case cases[] = {
+      // The connections are reset: the system's words.
+      {"--reset", "Write Error: Connection reset by peer (os error 104)\n"},
+      // The server ends without a final reply: no system error, and no stale error number.
+      {"--crash", "Write Error: response reading failed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    FakeWindow window;
+    {
+      FtpServer server(temp_ / "server", {c.option, "16384"});
+      Settings settings(server.host());
+      EXPECT_EQ(ensure_sdk_in(window, creator(), options_), std::nullopt);
+    }
+    Events events = window.events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.back(), (SentEvent{"creator-error", true, false, c.message}));
+    EXPECT_EQ(tree(creator()), Paths{});
+  }
+}
+
+TEST_F(SdkDownload, TwoRunsAtOnceDownloadOnce) {
+  std::string release = temp_ / "release";
+  std::string retrievals = temp_ / "retrievals";
+  FtpServer server(temp_ / "server",
+                   {"--hold", "8192", "--release", release, "--retrievals", retrievals});
+  Settings settings(server.host());
+  FakeWindow first_window, second_window;
+  std::optional<std::string> first, second;
+  std::thread first_run([&] { first = ensure_sdk_in(first_window, creator(), options_); });
+  // The first run is downloading, and so holds the creator folder.
+  EXPECT_TRUE(test_support::eventually([&] {
+    Events events = first_window.events();
+    return events.size() > 2 && is_progress(events.back());
+  }));
+  std::thread second_run([&] { second = ensure_sdk_in(second_window, creator(), options_); });
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(creator()); }));
+  test_support::write_file(release, "");
+  first_run.join();
+  second_run.join();
+
+  EXPECT_EQ(first, creator() + "/ext-6.6.0");
+  EXPECT_EQ(second, creator() + "/ext-6.6.0");
+  Events events = first_window.events();
+  EXPECT_EQ(events.front(), kDownloading);
+  EXPECT_EQ(events.back(), kUnzipped);
+  EXPECT_EQ(second_window.events(), Events{});
+  std::string retrieved = test_support::read_file(retrievals);
+  EXPECT_EQ(std::count(retrieved.begin(), retrieved.end(), '\n'), 1) << retrieved;
+  expect_unpacked_sdk();
+}
+
 TEST_F(SdkDownload, ServerFailuresEndTheRunWithOneError) {
   struct Case {
     const char* what;
@@ -208,7 +268,8 @@ TEST_F(SdkDownload, ServerFailuresEndTheRunWithOneError) {
   }
 }
 
-TEST_F(SdkDownload, ArchiveThatCannotBeUnpackedIsReportedAndNoFolderStays) {
+TEST_F(SdkDownload, ArchiveThatCannotBeUnpackedIsRemovedAndTheNextRunFetchesItAgain) {
+  std::string good = test_support::read_file(remote_archive());
   test_support::write_file(remote_archive(), "not a zip archive");
   FtpServer server(temp_ / "server");
   Settings settings(server.host());
@@ -218,8 +279,69 @@ TEST_F(SdkDownload, ArchiveThatCannotBeUnpackedIsReportedAndNoFolderStays) {
   EXPECT_EQ(events[events.size() - 2], kUnzipping);
   EXPECT_EQ(events.back().name, "creator-error");
   EXPECT_TRUE(events.back().error);
-  EXPECT_EQ(events.back().message.rfind("Extraction error: invalid Zip archive: ", 0), 0u);
-  EXPECT_EQ(tree(creator()), Paths{"ext-6.6.0.zip"});
+  EXPECT_TRUE(std::regex_match(
+      events.back().message,
+      std::regex("Extraction error: invalid Zip archive: .*; the SDK archive was removed and "
+                 "will be downloaded again\n")))
+      << events.back().message;
+  EXPECT_EQ(tree(creator()), Paths{});
+
+  test_support::write_file(remote_archive(), good);
+  window_.clear_events();
+  EXPECT_EQ(ensure(), creator() + "/ext-6.6.0");
+  expect_full_download();
+  expect_unpacked_sdk();
+}
+
+TEST_F(SdkDownload, CachedArchiveThatFailsToUnpackLeavesNothingForTheNextRun) {
+  struct Case {
+    const char* what;
+    std::string entries;  // empty: not an archive at all
+    std::string error;    // a regular expression
+  };
+  const Case cases[] = {
+      {"not an archive", "", "invalid Zip archive: .*"},
+      {"an entry inflates past its declared size",
+       R"([{"name": "ext-6.6.0/build.xml", "data": "ok"},
+           {"name": "ext-6.6.0/bomb", "data": "0", "repeat": 1048576, "declared_size": 10}])",
+       "invalid Zip archive: entry \"ext-6.6.0/bomb\" inflates past its declared size of 10 "
+       "bytes"},
+      {"the entries declare more than 4 GiB",
+       R"([{"name": "ext-6.6.0/a", "data": "a", "declared_size": 4026531840},
+           {"name": "ext-6.6.0/b", "data": "b", "declared_size": 4026531840}])",
+       "unsupported Zip archive: its entries declare 8053063680 bytes in all, more than 4 GiB"},
+  };
+  FtpServer server(temp_ / "server");
+  Settings settings(server.host());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(creator());
+    std::filesystem::create_directories(creator());
+    if (c.entries.empty()) {
+      test_support::write_file(creator() + "/ext-6.6.0.zip", "not a zip archive");
+    } else {
+      make_zip(creator() + "/ext-6.6.0.zip", "deflate", c.entries);
+    }
+    FakeWindow cached;
+    EXPECT_EQ(ensure_sdk_in(cached, creator(), options_), std::nullopt);
+    Events events = cached.events();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], kUnzipping);
+    EXPECT_EQ(events[1].name, "creator-error");
+    EXPECT_FALSE(events[1].update);
+    EXPECT_TRUE(events[1].error);
+    EXPECT_TRUE(
+        std::regex_match(events[1].message, std::regex("Extraction error: " + c.error +
+                                                       "; the SDK archive was removed and will be "
+                                                       "downloaded again\n")))
+        << events[1].message;
+    EXPECT_EQ(tree(creator()), Paths{});
+
+    window_.clear_events();
+    EXPECT_EQ(ensure(), creator() + "/ext-6.6.0");
+    expect_full_download();
+    expect_unpacked_sdk();
+  }
 }
 
 TEST_F(SdkDownload, CachedArchiveIsUnpackedWithoutTheNetwork) {

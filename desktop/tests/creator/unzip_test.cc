@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "args/creator/unpack_limits.h"
 #include "args/creator/zip_entry_paths.h"
 #include "creator_support.h"
 
@@ -143,6 +144,64 @@ TEST(Unzip, RefusesEntriesThatLeadOutsideBeforeWritingAnything) {
     ASSERT_FALSE(unzipped.ok());
     EXPECT_EQ(unzipped.error(), cases[i].error);
     EXPECT_EQ(tree(temp.path()), Paths{});
+  }
+}
+
+TEST(UnpackSizeRefusal, AllowsUpTo4GiBAndTheFreeSpace) {
+  constexpr std::uint64_t k4GiB = std::uint64_t{4} << 30;
+  constexpr std::uint64_t kPlenty = std::uint64_t{1} << 50;
+  struct Case {
+    std::uint64_t declared, free;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {0, 0, std::nullopt},
+      {k4GiB, kPlenty, std::nullopt},
+      {k4GiB + 1, kPlenty,
+       "unsupported Zip archive: its entries declare 4294967297 bytes in all, more than 4 GiB"},
+      {100, 100, std::nullopt},
+      {101, 100, "not enough free space: the entries declare 101 bytes in all, 100 are free"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.declared << " in " << c.free);
+    EXPECT_EQ(unpack_size_refusal(c.declared, c.free), c.want);
+  }
+  DeclaredSize huge;
+  huge.add(~std::uint64_t{0} - 1);
+  huge.add(5);
+  EXPECT_EQ(huge.total(), ~std::uint64_t{0});
+}
+
+TEST(Unzip, RefusesMoreThanTheEntriesDeclareOrMoreThan4GiB) {
+  // 0xF0000000 bytes declared twice, by entries that hold a few bytes each.
+  const std::string too_big =
+      R"([{"name": "ext/a", "data": "abc", "declared_size": 4026531840},
+          {"name": "ext/b", "data": "abc", "declared_size": 4026531840}])";
+  // A megabyte of zeros that declares 100 bytes: the reader would inflate all of it.
+  const std::string inflating =
+      R"([{"name": "ext/small", "data": "ok"},
+          {"name": "ext/bomb", "data": "0", "repeat": 1048576, "declared_size": 100}])";
+  test_support::temp_folder temp;
+  testing::make_zips({{temp / "too-big.zip", "deflate", too_big},
+                      {temp / "inflating.zip", "deflate", inflating},
+                      {temp / "inflating-stored.zip", "store", inflating}});
+
+  auto refused = unzip(temp / "too-big.zip", temp / "out/sdk");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(
+      refused.error(),
+      "unsupported Zip archive: its entries declare 8053063680 bytes in all, more than 4 GiB");
+  EXPECT_FALSE(std::filesystem::exists(temp / "out"));
+
+  for (const char* archive : {"inflating.zip", "inflating-stored.zip"}) {
+    SCOPED_TRACE(archive);
+    std::string sdk = temp / (std::string(archive) + "-sdk");
+    auto stopped = unzip(temp / archive, sdk);
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(
+        stopped.error(),
+        "invalid Zip archive: entry \"ext/bomb\" inflates past its declared size of 100 bytes");
+    EXPECT_LE(std::filesystem::file_size(sdk + "/bomb"), 100u);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "args/creator/sdk_settings.h"
 #include "args/creator/unzip.h"
 #include "files.h"
+#include "folder_lock.h"
 #include "known_folders.h"
 #include "os_error.h"
 
@@ -34,6 +35,16 @@ common::Status remove_everything(const std::string& path) {
   return common::Ok{};
 }
 
+// Empties the folder but keeps it: its lock lives on the folder itself.
+common::Status remove_content(const std::string& folder) {
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (auto removed = remove_everything(it->path()); !removed) return removed;
+  }
+  if (error) return common::Error{common::os_error_text(error.value())};
+  return common::Ok{};
+}
+
 std::optional<std::string> stop_with(shell::Window& window, const std::string& text) {
   send_error(window, fmt::format("Error: {}\n", text));
   return std::nullopt;
@@ -46,8 +57,14 @@ std::optional<std::string> unpack(shell::Window& window, const SdkPaths& paths) 
   if (unpacked) unpacked = unzip(paths.archive, staging);
   if (unpacked) unpacked = common::move_file(staging, paths.folder);
   if (!unpacked) {
+    // An archive that does not unpack would fail every later run the same way: fetch it afresh.
     (void)remove_everything(staging);
-    send_error(window, fmt::format("Extraction error: {}\n", unpacked.error()), false, true);
+    auto removed = common::remove_file_if_exists(paths.archive);
+    std::string outcome =
+        removed ? "the SDK archive was removed and will be downloaded again"
+                : fmt::format("the SDK archive could not be removed: {}", removed.error());
+    send_error(window, fmt::format("Extraction error: {}; {}\n", unpacked.error(), outcome), false,
+               true);
     return std::nullopt;
   }
   send_status(window, "Unzipping complete\n");
@@ -59,17 +76,9 @@ std::optional<std::string> download_and_unpack(shell::Window& window, const SdkP
   // Read before anything is removed, so a missing setting costs nothing.
   auto settings = read_sdk_ftp_settings();
   if (!settings) return stop_with(window, settings.error());
-  if (is_present(paths.creator_folder)) {
-    if (auto removed = remove_everything(paths.creator_folder); !removed) {
-      return stop_with(
-          window, fmt::format("Could not remove {}: {}", paths.creator_folder, removed.error()));
-    }
-  }
-  std::error_code error;
-  fs::create_directories(paths.creator_folder, error);
-  if (error) {
-    return stop_with(window, fmt::format("Could not create {}: {}", paths.creator_folder,
-                                         common::os_error_text(error.value())));
+  if (auto removed = remove_content(paths.creator_folder); !removed) {
+    return stop_with(window,
+                     fmt::format("Could not remove {}: {}", paths.creator_folder, removed.error()));
   }
   std::string partial = paths.archive + kPartialSuffix;
   const DownloadEnd end = download_sdk_archive(window, *settings, partial, options);
@@ -103,6 +112,19 @@ std::optional<std::string> ensure_sdk(shell::Window& window, const SdkDownloadOp
 std::optional<std::string> ensure_sdk_in(shell::Window& window, const std::string& creator_folder,
                                          const SdkDownloadOptions& options) {
   SdkPaths paths = sdk_paths(creator_folder);
+  // A plain file in the folder's place goes, as the folder would before a download.
+  std::error_code error;
+  if (fs::status(creator_folder, error).type() == fs::file_type::regular) {
+    if (auto removed = remove_everything(creator_folder); !removed) {
+      return stop_with(window,
+                       fmt::format("Could not remove {}: {}", creator_folder, removed.error()));
+    }
+  }
+  // One run at a time checks, fetches and unpacks; a second waits, then finds the SDK in place.
+  auto lock = common::FolderLock::acquire(creator_folder);
+  if (!lock) {
+    return stop_with(window, fmt::format("Could not lock {}: {}", creator_folder, lock.error()));
+  }
   if (!is_present(paths.archive)) return download_and_unpack(window, paths, options);
   if (is_present(paths.folder)) return paths.folder;
   return unpack(window, paths);

@@ -18,8 +18,10 @@ struct SdkPaths {
 SdkPaths sdk_paths(const std::string& creator_folder);
 
 // Makes sure the Ext JS SDK is unpacked in the creator folder ("korrin" in the local
-// application-data folder), downloading and unpacking only what is missing. Returns the SDK
-// folder, or nothing once the failure has been reported on the window.
+// application-data folder), downloading and unpacking only what is missing. Holds the creator
+// folder's lock meanwhile, waiting for another run that holds it. An archive that fails to unpack
+// is removed, so the next run downloads it again. Returns the SDK folder, or nothing once the
+// failure has been reported on the window.
 std::optional<std::string> ensure_sdk(shell::Window& window,
                                       const SdkDownloadOptions& options = {});
 

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <regex>
+
+#include "os_error.h"
+
 namespace korrin::creator {
 namespace {
 
@@ -31,7 +35,26 @@ bool is_syntax_failure(CURLcode code) {
          code == CURLE_BAD_CONTENT_ENCODING;
 }
 
+// Whether libcurl's text tells of the system error `code`: it quotes the system's text for it.
+bool tells_of(const std::string& detail, long code) {
+  if (code <= 0) return false;
+  std::string text = common::os_error_text(static_cast<int>(code));
+  text.erase(text.rfind(" (os error "));
+  return detail.find(text) != std::string::npos;
+}
+
 }  // namespace
+
+std::string transfer_failure_detail(CURLcode code, const std::string& detail, long os_errno) {
+  // A failed connect keeps its error number, whatever the text says.
+  if (code == CURLE_COULDNT_CONNECT && os_errno > 0) {
+    return common::os_error_text(static_cast<int>(os_errno));
+  }
+  if (tells_of(detail, os_errno)) return common::os_error_text(static_cast<int>(os_errno));
+  static const std::regex kErrorNumber(R"( ?\(errno:? -?[0-9]+\))");
+  std::string text = std::regex_replace(detail, kErrorNumber, "");
+  return text.empty() ? curl_easy_strerror(code) : text;
+}
 
 std::optional<FtpReply> parse_ftp_reply(std::string_view line) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);

@@ -18,6 +18,12 @@ struct FtpReply {
 // when the line does not begin with a three-digit code.
 std::optional<FtpReply> parse_ftp_reply(std::string_view line);
 
+// What libcurl says of a failed step, in the system's words when a system error caused it
+// ("Connection reset by peer (os error 104)"), else libcurl's own text without the error number it
+// appends, which is often left over from an earlier call. `detail` is libcurl's error text,
+// `os_errno` what CURLINFO_OS_ERRNO gives.
+std::string transfer_failure_detail(CURLcode code, const std::string& detail, long os_errno);
+
 // The description of a failed FTP step: "Connection error: {}" for the network, "Invalid response:
 // [{}] {}" with the server's own last reply when it refused, "Response contains an invalid syntax"
 // for a reply that cannot be understood, "Invalid address: {}" for a server address libcurl

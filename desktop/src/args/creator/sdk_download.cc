@@ -86,10 +86,12 @@ class FtpSession {
   // Whether the server had opened the data transfer (1xx) and not yet given its final reply.
   bool transfer_open() const { return transfer_open_; }
   std::string describe(CURLcode code) const {
-    return ftp_failure_description(code, error_.data(), last_reply_);
+    return ftp_failure_description(code, detail(code), last_reply_);
   }
   std::string detail(CURLcode code) const {
-    return error_[0] != '\0' ? std::string(error_.data()) : curl_easy_strerror(code);
+    long os_errno = 0;
+    curl_easy_getinfo(curl_, CURLINFO_OS_ERRNO, &os_errno);
+    return transfer_failure_detail(code, error_.data(), os_errno);
   }
 
  private:

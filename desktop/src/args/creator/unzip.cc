@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "args/creator/unpack_limits.h"
 #include "args/creator/zip_entry_paths.h"
 #include "contained_folder.h"
+#include "free_space.h"
 #include "os_error.h"
 
 namespace korrin::creator {
@@ -61,7 +63,9 @@ common::Result<Reader> open_reader(const std::string& archive_path) {
 }
 
 struct EntryPlan {
-  std::vector<ArchiveEntryPath> entries;  // in archive order
+  std::vector<ArchiveEntryPath> entries;      // in archive order
+  std::vector<std::uint64_t> declared_sizes;  // of each entry, 0 for a folder
+  DeclaredSize declared;
 };
 
 // Reads every entry header and checks each name and kind before anything is written.
@@ -83,17 +87,46 @@ common::Result<EntryPlan> plan_entries(archive* reader) {
     }
     auto path = contained_entry_path(name);
     if (!path) return common::Error{path.error()};
+    std::uint64_t size = 0;
+    if (kind == AE_IFREG) {
+      if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) < 0) {
+        return common::Error{
+            fmt::format("invalid Zip archive: entry \"{}\" declares no size", name)};
+      }
+      size = static_cast<std::uint64_t>(archive_entry_size(entry));
+    }
     plan.entries.push_back({std::move(*path), kind == AE_IFDIR});
+    plan.declared_sizes.push_back(size);
+    plan.declared.add(size);
   }
   return plan;
 }
 
-common::Status copy_entry_data(archive* reader, common::ContainedFile& file,
+common::Status check_declared_size(const EntryPlan& plan, const std::string& target) {
+  auto free = common::free_space(target);
+  if (!free) return common::Error{free.error()};
+  if (auto refusal = unpack_size_refusal(plan.declared.total(), *free)) {
+    return common::Error{*refusal};
+  }
+  return common::Ok{};
+}
+
+// Copies one entry's data, refusing more than the entry declared: the reader inflates a stream
+// to its end whatever size the directory names.
+common::Status copy_entry_data(archive* reader, const std::string& name, std::uint64_t declared,
+                               common::ContainedFile& file,
                                std::array<char, kCopyBufferSize>& buffer) {
+  std::uint64_t left = declared;
   for (;;) {
     la_ssize_t count = archive_read_data(reader, buffer.data(), buffer.size());
     if (count == 0) return file.close() ? common::Status{common::Ok{}} : kIoError;
     if (count < 0) return reader_error(reader);
+    if (static_cast<std::uint64_t>(count) > left) {
+      return common::Error{fmt::format(
+          "invalid Zip archive: entry \"{}\" inflates past its declared size of {} bytes", name,
+          declared)};
+    }
+    left -= static_cast<std::uint64_t>(count);
     if (!file.write(buffer.data(), static_cast<std::size_t>(count))) return kIoError;
   }
 }
@@ -103,7 +136,8 @@ common::Status extract_entries(archive* reader, const EntryPlan& plan,
   std::optional<std::string> top = single_top_folder(plan.entries);
   auto buffer = std::make_unique<std::array<char, kCopyBufferSize>>();
   archive_entry* entry = nullptr;
-  for (const auto& planned : plan.entries) {
+  for (std::size_t i = 0; i < plan.entries.size(); ++i) {
+    const ArchiveEntryPath& planned = plan.entries[i];
     int status = archive_read_next_header(reader, &entry);
     // The archive changed between the two passes.
     if (status == ARCHIVE_EOF) return common::Error{"invalid Zip archive: entries changed"};
@@ -117,7 +151,12 @@ common::Status extract_entries(archive* reader, const EntryPlan& plan,
     bool executable = (archive_entry_perm(entry) & 0111) != 0;
     auto file = folder.create_file(*path, executable);
     if (!file) return kIoError;
-    if (auto copied = copy_entry_data(reader, *file, *buffer); !copied) return copied;
+    const char* name = archive_entry_pathname(entry);
+    if (auto copied = copy_entry_data(reader, name != nullptr ? name : "", plan.declared_sizes[i],
+                                      *file, *buffer);
+        !copied) {
+      return copied;
+    }
   }
   return common::Ok{};
 }
@@ -131,6 +170,7 @@ common::Status unzip(const std::string& archive_path, const std::string& target)
     return plan_entries(reader->get());
   }();
   if (!plan) return common::Error{plan.error()};
+  if (auto fits = check_declared_size(*plan, target); !fits) return fits;
 
   auto reader = open_reader(archive_path);
   if (!reader) return common::Error{reader.error()};

@@ -1,0 +1,48 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "folder_lock.h"
+#include "os_error.h"
+
+namespace common {
+
+FolderLock::FolderLock(FolderLock&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<FolderLock> FolderLock::acquire(const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) return Error{os_error_text(error.value())};
+  // flock, not fcntl: its lock belongs to the open file, so two runs in one process exclude each
+  // other too. Close-on-exec keeps child processes from holding it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Error{last_os_error_text()};
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    Error failure{last_os_error_text()};
+    ::close(fd);
+    return failure;
+  }
+  return FolderLock(fd);
+}
+
+}  // namespace common

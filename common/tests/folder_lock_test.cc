@@ -1,0 +1,71 @@
+#include "folder_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "process.h"
+#include "support/flock_waiters.h"
+#include "support/temp_folder.h"
+
+namespace common {
+namespace {
+
+// Holds the lock in another process, which is then killed as a crash would end it.
+TEST(FolderLock, WaitsForAnotherHolderAndIsFreedWhenThatProcessDies) {
+  test_support::temp_folder temp;
+  std::string folder = temp / "creator";
+  std::filesystem::create_directories(folder);
+  auto holder = Process::start({.program = "/usr/bin/python3",
+                                .args = {"-c",
+                                         "import fcntl, os, signal, sys\n"
+                                         "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                                         "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+                                         "print('locked', flush=True)\n"
+                                         "signal.pause()\n",
+                                         folder},
+                                .stdout_mode = Stdio::pipe});
+  ASSERT_TRUE(holder.ok()) << holder.error();
+  char first = 0;
+  ASSERT_TRUE(holder->stdout_pipe().read(&first, 1).ok());
+  ASSERT_EQ(first, 'l');
+
+  std::atomic<bool> locked = false;
+  std::thread waiter([&] {
+    auto lock = FolderLock::acquire(folder);
+    EXPECT_TRUE(lock.ok()) << lock.error();
+    locked = true;
+  });
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
+  EXPECT_FALSE(locked);
+  ASSERT_TRUE(holder->kill().ok());
+  (void)holder->wait();
+  waiter.join();
+  EXPECT_TRUE(locked);
+}
+
+TEST(FolderLock, TwoHoldersInOneProcessExcludeEachOther) {
+  test_support::temp_folder temp;
+  std::string folder = temp / "a/creator";
+  std::optional<FolderLock> first;
+  {
+    auto lock = FolderLock::acquire(folder);
+    ASSERT_TRUE(lock.ok()) << lock.error();
+    first.emplace(std::move(*lock));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  std::atomic<bool> locked = false;
+  std::thread second([&] {
+    EXPECT_TRUE(FolderLock::acquire(folder).ok());
+    locked = true;
+  });
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
+  EXPECT_FALSE(locked);
+  first.reset();
+  second.join();
+  EXPECT_TRUE(locked);
+}
+
+}  // namespace
+}  // namespace common
