@@ -1,5 +1,5 @@
 // The main page's answer time while a local server prints without pause (see run.sh).
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { launch } from '../../tests/e2e/lib/korrin.mjs';
@@ -22,6 +22,31 @@ mkdirSync(join(servers, 'web'), { recursive: true });
 
 const app = await launch({ binary: program.binary });
 await app.driver.command('POST', '/timeouts', { script: kGiveUpMs, pageLoad: 5000, implicit: 0 });
+
+// The program's processes: WebKitWebDriver's child and all below it.
+function processTree(pid) {
+  let all = [pid];
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    const children = readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+    for (const child of children.split(/\s+/).filter(Boolean)) all = all.concat(processTree(Number(child)));
+  }
+  return all;
+}
+
+// CPU time (clock ticks) of the web processes, which run every page.
+function webProcessTicks() {
+  let ticks = 0;
+  for (const pid of processTree(app.driver.child.pid)) {
+    try {
+      if (!readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return ticks;
+}
 
 // Answer times (ms) of a trivial script in the main page, each tagged with its start (s).
 async function sample(forSeconds) {
@@ -54,7 +79,9 @@ const line = (name, f) =>
 
 try {
   await app.untilHandedOver();
+  let ticks = webProcessTicks();
   const idle = figures(await sample(kIdleSeconds));
+  const idleCpu = (webProcessTicks() - ticks) / kIdleSeconds;
 
   await app.shell((K, path) => K.invoke('run_server', {
     args: { path, server: 'web', config: 'dev', port: 8080, https: false, cache: false },
@@ -63,7 +90,10 @@ try {
     const labels = await app.shell((K) => K.window.getAll().map((w) => w.label));
     return labels.find((l) => l.startsWith('server-'));
   }, { what: 'the server window' });
+  ticks = webProcessTicks();
+  const started = performance.now();
   const busy = await sample(seconds);
+  const busyCpu = (webProcessTicks() - ticks) / ((performance.now() - started) / 1000);
   const frozen = busy.find((t) => t.failed);
   const lines = frozen ? undefined
     : await app.inWindow(label, () => document.getElementById('server-log').textContent.split('\n').length);
@@ -80,6 +110,7 @@ try {
   }
   if (frozen) console.log(`  the page gave no answer at all after ${(frozen.ms / 1000).toFixed(0)} s (${frozen.failed})`);
   else console.log(`  lines in the server log at the end: ${lines}`);
+  console.log(`  web process CPU: ${idleCpu.toFixed(0)}% of a core without a server, ${busyCpu.toFixed(0)}% with it`);
   console.log(`  worst / peer median: ${(all.max / idle.median).toFixed(1)}x   (goal: worst under 100 ms)`);
   if (!frozen) await app.shell((K, l) => K.window.getByLabel(l).close(), label);
 } finally {
