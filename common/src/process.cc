@@ -24,12 +24,15 @@ PipeReader::~PipeReader() {
 Process::Process(Process&& other) noexcept
     : pid_(other.pid_),
       handle_(other.handle_),
+      own_group_(other.own_group_),
+      job_(other.job_),
       exit_status_(other.exit_status_),
       ending_signal_(other.ending_signal_),
       stdout_(std::move(other.stdout_)),
       stderr_(std::move(other.stderr_)) {
   other.pid_ = -1;
   other.handle_ = -1;
+  other.job_ = -1;
 }
 
 Process& Process::operator=(Process&& other) noexcept {
@@ -37,12 +40,15 @@ Process& Process::operator=(Process&& other) noexcept {
     close_handle();
     pid_ = other.pid_;
     handle_ = other.handle_;
+    own_group_ = other.own_group_;
+    job_ = other.job_;
     exit_status_ = other.exit_status_;
     ending_signal_ = other.ending_signal_;
     stdout_ = std::move(other.stdout_);
     stderr_ = std::move(other.stderr_);
     other.pid_ = -1;
     other.handle_ = -1;
+    other.job_ = -1;
   }
   return *this;
 }

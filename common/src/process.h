@@ -21,6 +21,9 @@ struct LaunchOptions {
   std::string working_dir;
   Stdio stdout_mode = Stdio::inherit;
   Stdio stderr_mode = Stdio::inherit;
+  // Starts the child in a group of its own (a process group led by it; a job object on Windows),
+  // which kill_group() ends with every process still in it.
+  bool own_group = false;
 };
 
 // The read end of a pipe from a child. Move-only; closes itself.
@@ -55,8 +58,9 @@ class Process {
   // Releases the handles; never kills or waits for the child.
   ~Process();
 
-  // Starts the program with standard input and the environment inherited and every other
-  // descriptor closed in the child. Never goes through a shell.
+  // Starts the program with standard input inherited, the environment without the variables that
+  // are withheld from children (child_environment.h), and every other descriptor closed in the
+  // child. Never goes through a shell.
   static Result<Process> start(const LaunchOptions& options);
 
   int id() const { return pid_; }
@@ -69,8 +73,15 @@ class Process {
   std::optional<int> ending_signal() const { return ending_signal_; }
   // Returns the exit status when the child has exited, nothing while it still runs.
   std::optional<int> try_wait();
+  // Whether the child has exited, without reaping it: until wait() or try_wait() has seen it end,
+  // its id stays reserved (and on Windows the handle names it alone).
+  bool has_exited();
   // Ends the child at once (SIGKILL / TerminateProcess). Fails once the child has been reaped.
   Status kill();
+  // Ends the child and, when it was started in a group of its own, every process still in that
+  // group, whether or not the child has exited. On Linux it fails once the child has been reaped,
+  // as the group's id could then name another's group; a job's handle names its own alone.
+  Status kill_group();
 
  private:
   Process() = default;
@@ -78,7 +89,9 @@ class Process {
   void close_handle();
 
   int pid_ = -1;
-  int handle_ = -1;  // pidfd
+  int handle_ = -1;  // pidfd; the process handle on Windows
+  bool own_group_ = false;
+  int job_ = -1;  // the job object of the child's group on Windows
   std::optional<int> exit_status_;
   std::optional<int> ending_signal_;
   PipeReader stdout_;

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "child_environment.h"
 #include "os_error.h"
 #include "process.h"
 
@@ -53,6 +54,16 @@ struct FileActions {
   FileActions() { posix_spawn_file_actions_init(&actions); }
   ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
 };
+
+// Our environment without what no child is given.
+std::vector<char*> child_environment() {
+  std::vector<char*> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!is_withheld_from_children(*entry)) entries.push_back(*entry);
+  }
+  entries.push_back(nullptr);
+  return entries;
+}
 
 }  // namespace
 
@@ -115,15 +126,24 @@ Result<Process> Process::start(const LaunchOptions& options) {
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (options.own_group) {
+    // A group of its own, whose id is the child's id.
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
 
+  std::vector<char*> environment = child_environment();
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, program->c_str(), &files.actions, &attr, argv.data(), environ);
+  int rc =
+      ::posix_spawn(&pid, program->c_str(), &files.actions, &attr, argv.data(), environment.data());
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return Error{os_error_text(rc)};
 
   Process child;
   child.pid_ = pid;
+  child.own_group_ = options.own_group;
   child.handle_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   if (out.read >= 0) {
     child.stdout_ = PipeReader(out.read);
@@ -169,6 +189,22 @@ Status Process::kill() {
   }
   // Without a pidfd (old kernels) the id is still ours: it stays reserved until we reap the child.
   if (::kill(pid_, SIGKILL) != 0) return Error{last_os_error_text()};
+  return Ok{};
+}
+
+bool Process::has_exited() {
+  if (exit_status_) return true;
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == pid_;
+}
+
+Status Process::kill_group() {
+  // Fails once the child has been reaped, before the group's id is touched.
+  if (auto killed = kill(); !killed || !own_group_) return killed;
+  // Not reaped yet, so the leader's id, which is the group's id, still belongs to the leader even
+  // when it has exited: no other process can have it, nor a group of that id be made by another.
+  if (::kill(-pid_, SIGKILL) != 0 && errno != ESRCH) return Error{last_os_error_text()};
   return Ok{};
 }
 

@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include <cwchar>
 #include <mutex>
+#include <string>
 
+#include "child_environment.h"
 #include "command_line.h"
 #include "os_error.h"
 #include "process.h"
@@ -83,6 +86,34 @@ bool names_command_interpreter(const std::string& program) {
   return name == L"cmd.exe" || name == L"cmd";
 }
 
+// Whether a wide environment entry is withheld; names compare in any case, as Windows compares
+// them.
+bool is_withheld(std::wstring_view entry) {
+  std::string name;
+  for (wchar_t c : entry.substr(0, entry.find(L'=', 1))) {
+    name += c >= L'a' && c <= L'z' ? static_cast<char>(c - L'a' + 'A')
+            : c < 0x80             ? static_cast<char>(c)
+                                   : '?';
+  }
+  return is_withheld_from_children(name);
+}
+
+// Our environment block without what no child is given.
+std::wstring child_environment() {
+  std::wstring block;
+  wchar_t* own = ::GetEnvironmentStringsW();
+  if (own != nullptr) {
+    for (const wchar_t* entry = own; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+      if (!is_withheld(entry)) block.append(entry).push_back(L'\0');
+    }
+    ::FreeEnvironmentStringsW(own);
+  }
+  // An empty block still needs its two terminators.
+  if (block.empty()) block.push_back(L'\0');
+  block.push_back(L'\0');
+  return block;
+}
+
 }  // namespace
 
 void PipeReader::close() {
@@ -102,6 +133,9 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
 void Process::close_handle() {
   if (is_handle(handle_)) ::CloseHandle(int_to_handle(handle_));
   handle_ = -1;
+  // Closing the job ends nothing: it has no kill-on-close limit.
+  if (is_handle(job_)) ::CloseHandle(int_to_handle(job_));
+  job_ = -1;
 }
 
 Result<Process> Process::start(const LaunchOptions& options) {
@@ -141,17 +175,39 @@ Result<Process> Process::start(const LaunchOptions& options) {
   startup.hStdOutput = out_write.handle;
   startup.hStdError = err_write.handle;
 
+  OwnedHandle job;
+  if (options.own_group) {
+    job.handle = ::CreateJobObjectW(nullptr, nullptr);
+    if (job.handle == nullptr) return last_error();
+  }
+
+  std::wstring environment = child_environment();
+  DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
+  // Held until it is in its job, so that nothing it starts escapes the job.
+  if (job.handle != nullptr) flags |= CREATE_SUSPENDED;
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW, nullptr,
-                        working_dir.empty() ? nullptr : working_dir.c_str(), &startup, &info)) {
+  if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                        environment.data(), working_dir.empty() ? nullptr : working_dir.c_str(),
+                        &startup, &info)) {
     return last_error();
   }
-  ::CloseHandle(info.hThread);
+  OwnedHandle process, thread;
+  process.handle = info.hProcess;
+  thread.handle = info.hThread;
+  if (job.handle != nullptr) {
+    if (!::AssignProcessToJobObject(job.handle, process.handle)) {
+      Error failure = last_error();
+      ::TerminateProcess(process.handle, 1);
+      return failure;
+    }
+    ::ResumeThread(thread.handle);
+  }
 
   Process child;
   child.pid_ = static_cast<int>(info.dwProcessId);
-  child.handle_ = handle_to_int(info.hProcess);
+  child.handle_ = handle_to_int(process.release());
+  child.own_group_ = options.own_group;
+  if (job.handle != nullptr) child.job_ = handle_to_int(job.release());
   if (out_read.handle != nullptr) child.stdout_ = PipeReader(handle_to_int(out_read.release()));
   if (err_read.handle != nullptr) child.stderr_ = PipeReader(handle_to_int(err_read.release()));
   return child;
@@ -181,6 +237,17 @@ Status Process::kill() {
   // The kept handle names this child alone, even after its id has been given to another process.
   if (try_wait()) return Error{os_error_text(ERROR_INVALID_HANDLE)};
   if (!::TerminateProcess(int_to_handle(handle_), 1)) return last_error();
+  return Ok{};
+}
+
+bool Process::has_exited() {
+  return try_wait().has_value();
+}
+
+Status Process::kill_group() {
+  if (job_ < 0) return kill();
+  // The job's handle names this group alone, whether or not the child has exited.
+  if (!::TerminateJobObject(int_to_handle(job_), 1)) return last_error();
   return Ok{};
 }
 

@@ -1,3 +1,6 @@
+#include "process.h"
+
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -5,9 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "process.h"
 #include "support/read_all.h"
 
 namespace {
@@ -43,7 +43,8 @@ TEST(Process, PipesStandardErrorApartAndReportsTheExitStatus) {
 
 TEST(Process, RunsInTheGivenWorkingFolder) {
   auto dir = std::filesystem::temp_directory_path();
-  auto child = start({.program = "pwd", .working_dir = dir.string(), .stdout_mode = common::Stdio::pipe});
+  auto child =
+      start({.program = "pwd", .working_dir = dir.string(), .stdout_mode = common::Stdio::pipe});
   EXPECT_EQ(read_all(child.stdout_pipe()), std::filesystem::canonical(dir).string() + "\n");
   (void)child.wait();
 }
@@ -65,11 +66,50 @@ TEST(Process, KillEndsTheChildAndTryWaitSeesIt) {
   EXPECT_FALSE(child.kill().ok());
 }
 
+// Whether the process is gone, or has ended and waits only to be reaped by its new parent.
+bool has_ended(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto state = stat.rfind(") ");
+  return state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0;
+}
+
+TEST(Process, KillGroupEndsTheChildAndWhatItStartedInItsGroup) {
+  auto child = start({.program = "sh",
+                      .args = {"-c", "sleep 300 & echo $!; exec sleep 300"},
+                      .stdout_mode = common::Stdio::pipe,
+                      .own_group = true});
+  EXPECT_EQ(::getpgid(child.id()), child.id());
+  char line[32] = {};
+  auto n = child.stdout_pipe().read(line, sizeof line - 1);
+  ASSERT_TRUE(n.ok() && *n > 0);
+  const int grandchild = std::atoi(line);
+  ASSERT_GT(grandchild, 0);
+  EXPECT_EQ(::getpgid(grandchild), child.id());
+  EXPECT_FALSE(child.has_exited());
+
+  ASSERT_TRUE(child.kill_group().ok());
+  EXPECT_EQ(*child.wait(), 128 + 9);
+  for (int i = 0; i < 1000 && !has_ended(grandchild); ++i) ::usleep(10'000);
+  EXPECT_TRUE(has_ended(grandchild));
+  // Reaped: the group's id may now be anybody's.
+  EXPECT_FALSE(child.kill_group().ok());
+}
+
+TEST(Process, HasExitedLeavesTheChildToBeReapedAndItsGroupToBeEnded) {
+  auto child = start({.program = "sh", .args = {"-c", "exit 4"}, .own_group = true});
+  for (int i = 0; i < 1000 && !child.has_exited(); ++i) ::usleep(10'000);
+  ASSERT_TRUE(child.has_exited());
+  EXPECT_TRUE(has_ended(child.id()));
+  EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(child.id()))) << "not reaped";
+  EXPECT_TRUE(child.kill_group().ok());
+  EXPECT_EQ(*child.wait(), 4);
+}
+
 TEST(Process, ChildSeesNoDescriptorBeyondTheStandardThree) {
   int leaked = ::dup(STDOUT_FILENO);  // opened without O_CLOEXEC
-  auto child = start({.program = "sh",
-                      .args = {"-c", "ls /proc/self/fd"},
-                      .stdout_mode = common::Stdio::pipe});
+  auto child = start(
+      {.program = "sh", .args = {"-c", "ls /proc/self/fd"}, .stdout_mode = common::Stdio::pipe});
   std::string listing = read_all(child.stdout_pipe());
   (void)child.wait();
   ::close(leaked);

@@ -1,7 +1,7 @@
 // Local servers: each start opens a log window of its own, and closing that window ends its tool.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
@@ -13,8 +13,15 @@ const servers = join(program.folder, 'servers');
 let app;
 
 before(async () => {
-  // Config "quick" prints and ends by itself; any other keeps serving until it is killed.
+  // Config "quick" prints and ends by itself; "forking" and "forking-quick" start a child that
+  // holds the output open, the latter then ending by itself; any other keeps serving until killed.
   program.script('bin/hostlet', [
+    'case "$4" in forking*)',
+    '  sleep 120 &',
+    '  echo "child $!"',
+    '  [ "$4" = forking-quick ] && exit 0',
+    '  exec sleep 120',
+    'esac',
     'echo "serving $4"',
     'echo "warming up" >&2',
     '[ "$4" = quick ] && exit 0',
@@ -90,4 +97,46 @@ test('closing the window of a tool that ended by itself changes nothing', async 
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
   await app.until(async () => (await app.shell(serverLabels)).length === 0, { what: 'the window to close' });
   assert.equal(await app.shell((K) => K.window.getCurrent().label), 'main');
+});
+
+// The pipes a process holds, by their inode.
+const pipesOf = (pid) => {
+  const pipes = new Set();
+  for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+    try {
+      const target = readlinkSync(`/proc/${pid}/fd/${fd}`);
+      if (target.startsWith('pipe:')) pipes.add(target);
+    } catch {
+      // closed meanwhile
+    }
+  }
+  return pipes;
+};
+
+const parentOf = (pid) => Number(readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')[1]);
+
+test('closing the window ends a child the server left holding its output, and the relay ends', async () => {
+  const outputPipe = (pid) => readlinkSync(`/proc/${pid}/fd/1`);
+  for (const config of ['forking', 'forking-quick']) {
+    await start(config);
+    const [label] = await app.until(async () => {
+      const found = await app.shell(serverLabels);
+      return found.length === 1 && found;
+    }, { what: `the ${config} server window` });
+    const leader = processOf(label);
+    const korrin = parentOf(leader);
+    const log = await app.until(async () => {
+      const text = await logOf(label);
+      return text?.startsWith('child ') && text;
+    }, { what: 'the child' });
+    const child = Number(log.slice('child '.length));
+    const pipe = outputPipe(child);
+    assert.ok(pipesOf(korrin).has(pipe), `${config}: the relay reads the child's output`);
+
+    await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+    await app.until(() => ended(child) && ended(leader), { what: `${config}: the server and its child to end` });
+    // The relay has let go of the pipe: the server's thread has ended.
+    await app.until(() => !pipesOf(korrin).has(pipe), { what: `${config}: the relay to end` });
+    await app.until(async () => (await app.shell(serverLabels)).length === 0, { what: 'the window to close' });
+  }
 });

@@ -98,6 +98,27 @@ TEST(Win32Process, KillEndsTheChildThroughItsHandle) {
   EXPECT_FALSE(child->kill().ok());
 }
 
+TEST(Win32Process, TheSdkSettingsAreWithheldInAnyCase) {
+  windows_test::scoped_env password("KORRIN_SDK_FTP_PASSWORD", "sdk-secret");
+  windows_test::scoped_env lower("korrin_sdk_ftp_user", "sdkuser");
+  windows_test::scoped_env kept("KORRIN_TEST_KEPT", "kept");
+  const std::string environment = run_and_read("cmd.exe", {"/C", "set"});
+  EXPECT_NE(environment.find("KORRIN_TEST_KEPT=kept"), std::string::npos) << environment;
+  EXPECT_EQ(environment.find("sdk-secret"), std::string::npos);
+  EXPECT_EQ(environment.find("sdkuser"), std::string::npos);
+}
+
+TEST(Win32Process, KillGroupEndsTheJobEvenAfterTheChildHasExited) {
+  auto child =
+      common::Process::start({.program = "cmd.exe", .args = {"/C", "pause"}, .own_group = true});
+  ASSERT_TRUE(child.ok()) << child.error();
+  EXPECT_FALSE(child->has_exited());
+  EXPECT_TRUE(child->kill_group().ok());
+  EXPECT_TRUE(child->wait().ok());
+  EXPECT_TRUE(child->has_exited());
+  EXPECT_TRUE(child->kill_group().ok()) << "the job's handle names it alone";
+}
+
 TEST(Win32Process, AMissingProgramFailsWithTheSystemsText) {
   auto child = common::Process::start({.program = "no-such-tool-here.exe"});
   ASSERT_FALSE(child.ok());

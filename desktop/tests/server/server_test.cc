@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +91,24 @@ bool process_exists(int pid) {
   return fs::exists("/proc/" + std::to_string(pid));
 }
 
+// Whether the process is gone, or has ended and waits only to be reaped by its new parent.
+bool process_ended(int pid) {
+  auto read = common::read_file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = read ? *read : "";
+  const auto state = stat.rfind(") ");
+  return state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0;
+}
+
+// Polls `done` for up to ten seconds.
+template <typename Check>
+bool eventually(Check done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 class ServerRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -106,10 +126,14 @@ class ServerRunTest : public ::testing::Test {
 
   // Runs the body with the server's thread kept here, so the test can wait for it.
   void start(ServerArgs args) {
-    api::run_server_with(
-        app_.main(), args,
-        [this](std::function<void()> work) { threads_.emplace_back(std::move(work)); },
-        {.pause = std::chrono::milliseconds(0), .out = &out_});
+    api::run_server_with(app_.main(), args,
+                         [this](std::function<void()> work) {
+                           threads_.emplace_back([this, work = std::move(work)] {
+                             work();
+                             ++threads_ended_;
+                           });
+                         },
+                         {.pause = std::chrono::milliseconds(0), .out = &out_});
   }
   void wait_for_threads() {
     for (auto& thread : threads_) thread.join();
@@ -146,6 +170,7 @@ class ServerRunTest : public ::testing::Test {
   ServerApp app_;
   std::ostringstream out_;
   std::vector<std::thread> threads_;
+  std::atomic<int> threads_ended_ = 0;
 };
 
 TEST_F(ServerRunTest, ToolOutputGoesToItsOwnWindow) {
@@ -207,6 +232,45 @@ TEST_F(ServerRunTest, ClosingTheWindowEndsTheServer) {
     EXPECT_FALSE(process_exists(pid)) << "the tool is ended and reaped";
   }
   wait_for_threads();  // their output has ended with them
+  EXPECT_EQ(out_.str(), "");
+}
+
+TEST_F(ServerRunTest, ClosingTheWindowEndsAChildThatHoldsTheOutputAndTheThreadEnds) {
+  struct Case {
+    const char* name;
+    const char* after_fork;
+  };
+  const Case cases[] = {
+      {"the server still runs", "exec sleep 300\n"},
+      {"the server has ended by itself", "exit 0\n"},
+  };
+  args_.cache = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The forked child keeps both output pipes open and outlives the server.
+    install_hostlet(std::string("sleep 300 &\necho \"child $!\"\n") + c.after_fork);
+    const std::size_t before = app_.created().size();
+    start(args_);
+    const auto created = wait_for_windows(before + 1);
+    ASSERT_EQ(created.size(), before + 1);
+    const auto& window = created.back();
+    int child = 0;
+    ASSERT_TRUE(eventually([&] {
+      const auto sent = events_of(window.options.label);
+      if (sent.empty()) return false;
+      child = std::stoi(sent[0].message.substr(std::string("child ").size()));
+      return true;
+    }));
+    ASSERT_TRUE(process_exists(child));
+
+    window.on_destroyed();
+    EXPECT_TRUE(eventually([&] { return process_ended(child); })) << "the child " << child;
+    const bool thread_ended = eventually([&] { return threads_ended_ == int(threads_.size()); });
+    EXPECT_TRUE(thread_ended) << "the server's thread is still relaying";
+    if (!thread_ended) ::kill(child, SIGKILL);  // lets the thread end, so the test can
+    wait_for_threads();
+    threads_ended_ = 0;
+  }
   EXPECT_EQ(out_.str(), "");
 }
 

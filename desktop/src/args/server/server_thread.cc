@@ -27,20 +27,20 @@ void report_failure(shell::App& app, const std::string& calling_window, std::str
 
 bool ServerChild::has_exited() {
   std::lock_guard lock(mutex_);
-  return process_.try_wait().has_value();
+  return process_.has_exited();
 }
 
 common::Status ServerChild::stop() {
   std::lock_guard lock(mutex_);
-  if (process_.try_wait()) return common::Ok{};
-  auto killed = process_.kill();
-  if (!killed) return killed;
+  // Ends what is left of the group even when the tool has exited by itself: a child it started
+  // may still hold its output open. Nothing reaps the tool before this, so its group's id cannot
+  // have passed to another process.
+  if (auto killed = process_.kill_group(); !killed) return killed;
   if (auto reaped = process_.wait(); !reaped) return common::Error{reaped.error()};
   return common::Ok{};
 }
 
 void kill_server_on_destroy(ServerChild& child, std::ostream& out) {
-  if (child.has_exited()) return;
   if (!child.stop())
     out << fmt::format("Could not kill the process {}\n", child.id()) << std::flush;
 }
@@ -52,6 +52,7 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
       .args = hostlet_args(launch.server_folder, launch.config, launch.cache),
       .stdout_mode = common::Stdio::pipe,
       .stderr_mode = common::Stdio::pipe,
+      .own_group = true,
   });
   if (!started) {
     report_failure(app, launch.calling_window, started.error());

@@ -33,8 +33,9 @@ struct ServerRunOptions {
   std::ostream* out = nullptr;  // where kill failures are written; standard output when null
 };
 
-// The started tool, kept by its window until that window is destroyed, so that closing the window
-// ends this very process even when its id has meanwhile been given to another.
+// The started tool, leader of a process group of its own, kept by its window until that window is
+// destroyed. The tool is reaped only then, so that closing the window ends this very process and
+// its group, never another that could otherwise have been given the id.
 class ServerChild {
  public:
   explicit ServerChild(common::Process process) : process_(std::move(process)) {}
@@ -42,9 +43,10 @@ class ServerChild {
   int id() const { return process_.id(); }
   // Only the server's thread reads the pipes; nothing else touches them.
   common::Process& process_for_relay() { return process_; }
-  // Whether the tool has ended; never waits.
+  // Whether the tool has ended; never waits, never reaps.
   bool has_exited();
-  // Ends the tool when it still runs and reaps it. Fails with the system's text.
+  // Ends the tool when it still runs and every process left in its group, then reaps the tool.
+  // Fails with the system's text.
   common::Status stop();
 
  private:
@@ -58,7 +60,7 @@ class ServerChild {
 // could not be made is stopped.
 void run_server_thread(ServerLaunch launch, const ServerRunOptions& options = {});
 
-// The server window's destroyed handler: stops the tool when it still runs, writing
+// The server window's destroyed handler: stops the tool and its group, writing
 // "Could not kill the process {id}" to `out` when that fails.
 void kill_server_on_destroy(ServerChild& child, std::ostream& out);
 

@@ -17,29 +17,70 @@ function runScript(source: string): void {
 describe('server log page', () => {
   let shell: FakeShell;
   beforeEach(() => {
+    vi.useFakeTimers();
     shell = new FakeShell();
     shell.install();
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
   });
+  afterEach(() => vi.useRealTimers());
 
   const status = (message: string) => ({ update: false, error: false, message });
   const log = () => document.getElementById('server-log')!;
+  // The log's text once the page has shown what it received.
+  const shown = () => {
+    vi.advanceTimersByTime(250);
+    return log().textContent!;
+  };
 
   test('shows the complete lines of status messages; an error alone until the next status', async () => {
     await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
     expect(log()).toHaveClass('log');
     shell.emit('server-status', status('A\n'));
     shell.emit('server-status', status('B\n'));
-    expect(log().textContent).toBe('A\nB');
+    expect(shown()).toBe('A\nB');
     shell.emit('server-status', status('C'));
-    expect(log().textContent).toBe('A\nB\n');
+    expect(shown()).toBe('A\nB\n');
     shell.emit('server-error', { update: false, error: true, message: 'E' });
-    expect(log().textContent).toBe('E');
+    expect(shown()).toBe('E');
     shell.emit('server-status', status('one\ntwo\nrest'));
-    expect(log().textContent).toBe('A\nB\n\none\ntwo');
+    expect(shown()).toBe('A\nB\n\none\ntwo');
     shell.emit('server-status', { update: true, error: false, message: '\n' });
-    expect(log().textContent).toBe('A\nB\n\none\ntwo\n');
+    expect(shown()).toBe('A\nB\n\none\ntwo\n');
+  });
+
+  test('shows a lone event at once, and a burst in one go a quarter second later', async () => {
+    await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
+    vi.advanceTimersByTime(1000);
+    shell.emit('server-status', status('first\n'));
+    expect(log().textContent).toBe('first');
+    shell.emit('server-status', status('second\n'));
+    shell.emit('server-error', { update: false, error: true, message: 'E' });
+    shell.emit('server-status', status('third\n'));
+    vi.advanceTimersByTime(249);
+    expect(log().textContent).toBe('first');
+    vi.advanceTimersByTime(1);
+    expect(log().textContent).toBe('first\nsecond\nthird');
+  });
+
+  test('keeps the last 10,000 lines, the earliest dropping off, across errors', async () => {
+    await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
+    const lines = () => shown().split('\n');
+    for (let i = 0; i < 10_050; i++) shell.emit('server-status', status(`line ${i}\n`));
+    expect(lines()).toHaveLength(10_000);
+    expect([lines()[0], lines()[9_999]]).toEqual(['line 50', 'line 10049']);
+
+    // A message of several lines pushes out as many of the oldest.
+    shell.emit('server-status', status('x\ny\nz\npartial'));
+    expect(lines()).toHaveLength(10_000);
+    expect(lines()[0]).toBe('line 53');
+    expect(lines().slice(-4)).toEqual(['line 10049', 'x', 'y', 'z']);
+
+    shell.emit('server-error', { update: false, error: true, message: 'E\n' });
+    expect(shown()).toBe('E\n');
+    shell.emit('server-status', status('next\n'));
+    expect(lines()[0]).toBe('line 54');
+    expect(lines().slice(-2)).toEqual(['z', 'next']);
   });
 });
 

@@ -1,0 +1,127 @@
+// The main page's answer time while a local server prints without pause (see run.sh).
+import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { performance } from 'node:perf_hooks';
+import { launch } from '../../tests/e2e/lib/korrin.mjs';
+import { programCopy } from '../../tests/e2e/lib/program.mjs';
+import { sleep } from '../../tests/e2e/lib/webdriver.mjs';
+
+const seconds = Number(process.env.KORRIN_BENCH_SECONDS ?? 60);
+const kIdleSeconds = 10;
+const kSlices = 6;
+// A page that has not answered by then counts as frozen and ends the run.
+const kGiveUpMs = 300_000;
+
+const program = programCopy('bench-server-log');
+program.script('bin/hostlet', [
+  `exec timeout ${seconds} awk 'BEGIN { for (i = 0; ; i++) ` +
+    `printf "GET /app/resources/module%d.js 200 %d bytes in %d ms\\n", i % 97, 4096 + i % 513, i % 7 }'`,
+]);
+const servers = join(program.folder, 'servers');
+mkdirSync(join(servers, 'web'), { recursive: true });
+
+const app = await launch({ binary: program.binary });
+await app.driver.command('POST', '/timeouts', { script: kGiveUpMs, pageLoad: 5000, implicit: 0 });
+
+// The program's processes: WebKitWebDriver's child and all below it.
+function processTree(pid) {
+  let all = [pid];
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    const children = readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+    for (const child of children.split(/\s+/).filter(Boolean)) all = all.concat(processTree(Number(child)));
+  }
+  return all;
+}
+
+// CPU time (clock ticks) of the web processes, which run every page.
+function webProcessTicks() {
+  let ticks = 0;
+  for (const pid of processTree(app.driver.child.pid)) {
+    try {
+      if (!readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return ticks;
+}
+
+// Answer times (ms) of a trivial script in the main page, each tagged with its start (s).
+async function sample(forSeconds) {
+  const times = [];
+  const start = performance.now();
+  while (performance.now() - start < forSeconds * 1000) {
+    const t = performance.now();
+    try {
+      await app.page(() => 1);
+    } catch (error) {
+      // No answer at all: the page counts as frozen from here on.
+      times.push({ at: (t - start) / 1000, ms: performance.now() - t, failed: String(error.cause ?? error) });
+      break;
+    }
+    times.push({ at: (t - start) / 1000, ms: performance.now() - t });
+    await sleep(20);
+  }
+  return times;
+}
+
+function figures(times) {
+  const sorted = times.map((t) => t.ms).sort((a, b) => a - b);
+  const pick = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+  return { n: sorted.length, median: pick(0.5), p99: pick(0.99), max: sorted[sorted.length - 1] };
+}
+
+const line = (name, f) =>
+  `  ${name.padEnd(16)} ${String(f.n).padStart(5)} answers   median ${f.median.toFixed(1).padStart(8)} ms` +
+  `   p99 ${f.p99.toFixed(1).padStart(8)} ms   max ${f.max.toFixed(1).padStart(8)} ms`;
+
+try {
+  // A loaded machine may take a while to load the main page; calls made before then time out.
+  await app.until(async () => {
+    try {
+      return await app.page(() => document.readyState === 'complete');
+    } catch {
+      return false;
+    }
+  }, { timeout: 60000, what: 'the main page' });
+  await app.untilHandedOver();
+  let ticks = webProcessTicks();
+  const idle = figures(await sample(kIdleSeconds));
+  const idleCpu = (webProcessTicks() - ticks) / kIdleSeconds;
+
+  await app.shell((K, path) => K.invoke('run_server', {
+    args: { path, server: 'web', config: 'dev', port: 8080, https: false, cache: false },
+  }), servers);
+  const label = await app.until(async () => {
+    const labels = await app.shell((K) => K.window.getAll().map((w) => w.label));
+    return labels.find((l) => l.startsWith('server-'));
+  }, { what: 'the server window' });
+  ticks = webProcessTicks();
+  const started = performance.now();
+  const busy = await sample(seconds);
+  const busyCpu = (webProcessTicks() - ticks) / ((performance.now() - started) / 1000);
+  const frozen = busy.find((t) => t.failed);
+  const lines = frozen ? undefined
+    : await app.inWindow(label, () => document.getElementById('server-log').textContent.split('\n').length);
+
+  console.log(`server-log: the main page's answer time (WebDriver round trip of a trivial script)`);
+  console.log(line('no server (peer)', idle));
+  const all = figures(busy);
+  console.log(line(`server ${seconds} s`, all));
+  for (let s = 0; s < kSlices; s++) {
+    const from = (s * seconds) / kSlices;
+    const to = ((s + 1) * seconds) / kSlices;
+    const part = busy.filter((t) => t.at >= from && t.at < to);
+    if (part.length > 0) console.log(line(`  ${from.toFixed(0)}-${to.toFixed(0)} s`, figures(part)));
+  }
+  if (frozen) console.log(`  the page gave no answer at all after ${(frozen.ms / 1000).toFixed(0)} s (${frozen.failed})`);
+  else console.log(`  lines in the server log at the end: ${lines}`);
+  console.log(`  web process CPU: ${idleCpu.toFixed(0)}% of a core without a server, ${busyCpu.toFixed(0)}% with it`);
+  console.log(`  worst / peer median: ${(all.max / idle.median).toFixed(1)}x   (goal: worst under 100 ms)`);
+  if (!frozen) await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+} finally {
+  await app.stop();
+  program.remove();
+}

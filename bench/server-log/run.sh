@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Chatty local server benchmark (not a test; never run in CI): the main page's answer time while a
+# server prints without pause, against the same page's answer time with no server running.
+#
+#   bench/server-log/run.sh [build folder] [seconds]     (default: build/debug, 60 s)
+#
+# Starts the real korrin on a virtual display through WebKitWebDriver (as the end-to-end suite
+# does) with a fake `hostlet` that prints numbered lines as fast as it can for the given seconds.
+# While it prints, a trivial script is run in the main page again and again; each answer time is
+# the WebDriver round trip. Needs the end-to-end suite's tools (Xvfb, WebKitWebDriver, node).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:-$root/build/debug}" && pwd)
+export KORRIN_BIN="$build/desktop/korrin"
+export KORRIN_SCREENSHOT="$build/desktop/korrin_screenshot"
+export KORRIN_BENCH_SECONDS="${2:-60}"
+[ -x "$KORRIN_BIN" ] || { echo "server-log bench: $KORRIN_BIN is missing; build first" >&2; exit 1; }
+node "$root/bench/server-log/bench.mjs"

@@ -1,0 +1,81 @@
+// The SDK download settings stay with the program: tools it starts print their environment, and
+// neither the settings' names nor the password reach a log, while other variables do.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { launch } from './lib/korrin.mjs';
+import { programCopy } from './lib/program.mjs';
+
+const program = programCopy('environment');
+const servers = join(program.folder, 'servers');
+const kPassword = 'pw-never-shown-4711';
+let app;
+
+before(async () => {
+  // The theme packer prints its whole environment as error lines, which are relayed line by line;
+  // the server prints the variables that matter into its own log window.
+  program.script('bin/skinrunner', ['env >&2']);
+  program.script('bin/hostlet', [
+    "env | grep -e '^KORRIN_SDK_FTP_' -e '^KORRIN_E2E_MARK=' | sort",
+    'exec sleep 120',
+  ]);
+  mkdirSync(join(servers, 'web'), { recursive: true });
+  app = await launch({
+    binary: program.binary,
+    env: {
+      KORRIN_SDK_FTP_HOST: '127.0.0.1:2121',
+      KORRIN_SDK_FTP_USER: 'sdkuser',
+      KORRIN_SDK_FTP_PASSWORD: kPassword,
+      KORRIN_E2E_MARK: 'passed on',
+    },
+  });
+  // A loaded machine may take a while to load the main page; calls made before then time out.
+  await app.until(async () => {
+    try {
+      return await app.page(() => document.readyState === 'complete');
+    } catch {
+      return false;
+    }
+  }, { timeout: 60000, what: 'the main page' });
+});
+
+after(async () => {
+  await app?.stop();
+  program.remove();
+});
+
+test('a tool run from the main window sees every variable but the SDK settings', async () => {
+  await app.shell(async (K) => {
+    window.__environment = [];
+    window.__environmentDone = false;
+    const main = K.window.getCurrent();
+    await main.listen('theme-error', (e) => window.__environment.push(e.payload.message));
+    await main.listen('theme-done', () => { window.__environmentDone = true; });
+    // Not awaited here: the call is answered only once the tool has ended.
+    K.invoke('packer', {
+      args: {
+        theme: 't', packages: '', host: '', user: '', password: '', rimwell: '', ifs: '/x',
+        zip: false, clean: false, export: false, build: false, update: false,
+      },
+    });
+  });
+  const lines = await app.until(() => app.page(() => window.__environmentDone && window.__environment),
+    { what: 'theme-done', timeout: 30000 });
+  assert.ok(lines.includes('KORRIN_E2E_MARK=passed on\n'), 'the environment was printed');
+  assert.deepEqual(lines.filter((l) => l.startsWith('KORRIN_SDK_FTP_') || l.includes(kPassword)), []);
+});
+
+test('a server sees every variable but the SDK settings', async () => {
+  await app.shell((K, path) => K.invoke('run_server', {
+    args: { path, server: 'web', config: 'dev', port: 8080, https: false, cache: false },
+  }), servers);
+  const label = await app.until(async () => {
+    const labels = await app.shell((K) => K.window.getAll().map((w) => w.label));
+    return labels.find((l) => l.startsWith('server-'));
+  }, { what: 'the server window' });
+  const log = await app.until(() => app.inWindow(label, () => document.getElementById('server-log').textContent),
+    { what: 'the server log' });
+  assert.equal(log, 'KORRIN_E2E_MARK=passed on');
+  await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+});
