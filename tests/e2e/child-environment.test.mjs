@@ -2,7 +2,7 @@
 // neither the settings' names nor the password reach a log, while other variables do.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
@@ -78,4 +78,24 @@ test('a server sees every variable but the SDK settings', async () => {
     { what: 'the server log' });
   assert.equal(log, 'KORRIN_E2E_MARK=passed on');
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+});
+
+test('the program that opens a link sees every variable but the SDK settings', async () => {
+  // The default handler of mailto: links, found in the program's own data and settings folders,
+  // writes its environment to a file.
+  const seen = join(program.folder, 'link-environment');
+  program.script('open-mail', [`env > '${seen}.part'`, `mv '${seen}.part' '${seen}'`]);
+  mkdirSync(join(app.home, 'data', 'applications'), { recursive: true });
+  writeFileSync(join(app.home, 'data', 'applications', 'korrin-e2e-mail.desktop'), [
+    '[Desktop Entry]', 'Type=Application', 'Name=Mail', `Exec=${join(program.folder, 'open-mail')} %u`,
+    'MimeType=x-scheme-handler/mailto;', '',
+  ].join('\n'));
+  mkdirSync(join(app.home, 'config'), { recursive: true });
+  writeFileSync(join(app.home, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/mailto=korrin-e2e-mail.desktop\n');
+  await app.shell((K) => K.shell.open('mailto:someone@example.com'));
+  const lines = await app.until(() => existsSync(seen) && readFileSync(seen, 'utf8').split('\n'),
+    { what: 'the link handler', timeout: 30000 });
+  assert.ok(lines.includes('KORRIN_E2E_MARK=passed on'), 'the environment was written');
+  assert.deepEqual(lines.filter((l) => l.startsWith('KORRIN_SDK_FTP_') || l.includes(kPassword)), []);
 });

@@ -3,6 +3,7 @@
 
 #include <future>
 
+#include "child_environment.h"
 #include "process.h"
 #include "shell/bridge_script.h"
 #include "shell/gtk_shell_posix.h"
@@ -46,6 +47,19 @@ common::Result<std::string> page_of(const json& options) {
   }
   while (url.starts_with("/")) url.erase(0, 1);
   return url.empty() ? std::string("index.html") : url;
+}
+
+// The program that opens a link gets the environment without the settings withheld from every tool.
+GAppLaunchContext* launch_context_for_links() {
+  GAppLaunchContext* context = g_app_launch_context_new();
+  gchar** environment = g_get_environ();
+  for (gchar** entry = environment; *entry; ++entry) {
+    if (!common::is_withheld_from_children(*entry)) continue;
+    const std::string name(*entry, std::string_view(*entry).find('='));
+    g_app_launch_context_unsetenv(context, name.c_str());
+  }
+  g_strfreev(environment);
+  return context;
 }
 
 }  // namespace
@@ -303,8 +317,11 @@ void gtk_app::handle_message(gtk_window& window, const std::string& text,
           return;
         }
         GError* error = nullptr;
+        GAppLaunchContext* context = launch_context_for_links();
         // Hands the address to the default program as one argument; no shell is involved.
-        if (!g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) {
+        const bool opened = g_app_info_launch_default_for_uri(address.c_str(), context, &error);
+        g_object_unref(context);
+        if (!opened) {
           answer->fail(
               fmt::format("Could not open {}: {}", address, error ? error->message : "no program"));
           g_clear_error(&error);
