@@ -78,14 +78,7 @@ const line = (name, f) =>
   `   p99 ${f.p99.toFixed(1).padStart(8)} ms   max ${f.max.toFixed(1).padStart(8)} ms`;
 
 try {
-  // A loaded machine may take a while to load the main page; calls made before then time out.
-  await app.until(async () => {
-    try {
-      return await app.page(() => document.readyState === 'complete');
-    } catch {
-      return false;
-    }
-  }, { timeout: 60000, what: 'the main page' });
+  await app.untilLoaded();
   await app.untilHandedOver();
   let ticks = webProcessTicks();
   const idle = figures(await sample(kIdleSeconds));

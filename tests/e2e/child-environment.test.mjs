@@ -30,14 +30,7 @@ before(async () => {
       KORRIN_E2E_MARK: 'passed on',
     },
   });
-  // A loaded machine may take a while to load the main page; calls made before then time out.
-  await app.until(async () => {
-    try {
-      return await app.page(() => document.readyState === 'complete');
-    } catch {
-      return false;
-    }
-  }, { timeout: 60000, what: 'the main page' });
+  await app.untilLoaded();
 });
 
 after(async () => {

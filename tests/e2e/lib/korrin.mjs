@@ -132,6 +132,17 @@ class App {
     return answer.value;
   }
 
+  // Waits until the main page has loaded; on a loaded machine calls made before then time out.
+  async untilLoaded() {
+    await this.until(async () => {
+      try {
+        return await this.page(() => document.readyState === 'complete');
+      } catch {
+        return false;
+      }
+    }, { timeout: kTimeouts.handOver, what: 'the main page' });
+  }
+
   // Waits until the page has closed the splash and shown the main window, so that what a
   // screenshot of the display shows is the main window.
   async untilHandedOver() {
