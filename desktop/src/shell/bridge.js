@@ -69,16 +69,21 @@
   function deliver(batch) {
     for (const [event, target, source, payloadText] of batch) {
       let payload;
-      try {
-        payload = JSON.parse(payloadText);
-      } catch (e) {
-        payload = payloadText;
-      }
+      let parsed = false;
       for (const [id, listener] of Array.from(listeners)) {
         if (listener.event !== event) continue;
         if (listener.target !== null && target !== "" && target !== listener.target) continue;
         if (!listeners.has(id)) continue;
         if (listener.once) listeners.delete(id);
+        // Parsed only for a page that wants the event: another window's flood costs this page little.
+        if (!parsed) {
+          try {
+            payload = JSON.parse(payloadText);
+          } catch (e) {
+            payload = payloadText;
+          }
+          parsed = true;
+        }
         try {
           listener.handler({ event: event, windowLabel: source, id: id, payload: payload });
         } catch (e) {

@@ -9,6 +9,7 @@ const source = readFileSync(process.env.KORRIN_BRIDGE_JS, 'utf8');
 // Loads the bridge into a fresh page; `answer(message)` plays the back end.
 function page(label, labels, answer = () => ({ ok: true, value: null }), key = undefined) {
   const sent = [];
+  const parsed = [];
   const window = {
     webkit: {
       messageHandlers: {
@@ -24,10 +25,12 @@ function page(label, labels, answer = () => ({ ok: true, value: null }), key = u
     },
   };
   const document = { addEventListener() {} };
-  const context = vm.createContext({ window, document, console, Promise, Proxy, JSON, Map });
+  // Records every text the page parses.
+  const json = { stringify: JSON.stringify, parse: (text) => (parsed.push(text), JSON.parse(text)) };
+  const context = vm.createContext({ window, document, console, Promise, Proxy, JSON: json, Map });
   const boot = JSON.stringify({ label, labels, key });
   vm.runInContext(source.replace('__KORRIN_BOOT__', boot), context);
-  return { shell: window.__KORRIN__, sent };
+  return { shell: window.__KORRIN__, sent, parsed };
 }
 
 test('refuses every operation the shell does not offer, without asking the back end', async () => {
@@ -99,6 +102,20 @@ test('window listeners hear events sent to their window or to all; global listen
     ['main', { m: 3 }, 'main'], ['server', { m: 3 }], ['global', { m: 3 }],
     ['main', 'not json', 'main'],
   ]);
+});
+
+test('a payload no listener of the page wants is never parsed', async () => {
+  const { shell, parsed } = page('main', ['main', 'server-7']);
+  const heard = [];
+  await shell.window.getCurrent().listen('tick', (e) => heard.push(e.payload));
+  parsed.length = 0;
+  shell.__deliver([
+    ['tock', 'main', 'main', '"other name"'],
+    ['tick', 'server-7', 'server-7', '"other window"'],
+    ['tick', 'main', 'main', '"heard"'],
+  ]);
+  assert.deepEqual(parsed, ['"heard"']);
+  assert.deepEqual(heard, ['heard']);
 });
 
 test('window lookup answers at once from the known labels, which the shell keeps current', async () => {
