@@ -48,20 +48,27 @@
     }
     last.count += added;
     lineCount += added;
-    while (lineCount > kMaxLines) dropFirstLine();
   }
 
-  // The first block's first line goes, with the newline after it.
-  function dropFirstLine() {
-    var first = blocks[0];
-    if (first.count > 1) {
-      first.text.deleteData(0, first.text.data.indexOf('\n') + 1);
-      first.count--;
-    } else {
-      lines.removeChild(first.element);
-      blocks.shift();
+  // The oldest lines beyond the limit go, each with the newline after it: whole blocks at once, and
+  // the rest cut from the first block in one change.
+  function dropOldestLines() {
+    while (lineCount > kMaxLines) {
+      var excess = lineCount - kMaxLines;
+      var first = blocks[0];
+      if (first.count <= excess) {
+        lines.removeChild(first.element);
+        blocks.shift();
+        lineCount -= first.count;
+        continue;
+      }
+      var data = first.text.data;
+      var cut = 0;
+      for (var i = 0; i < excess; i++) cut = data.indexOf('\n', cut) + 1;
+      first.text.deleteData(0, cut);
+      first.count -= excess;
+      lineCount -= excess;
     }
-    lineCount--;
   }
 
   function showLines() {
@@ -96,6 +103,7 @@
       }
     }
     waiting = [];
+    dropOldestLines();
     log.scrollTop = Math.max(0, log.scrollHeight - log.clientHeight);
   }
 

@@ -82,6 +82,16 @@ describe('server log page', () => {
     expect(lines()[0]).toBe('line 54');
     expect(lines().slice(-2)).toEqual(['z', 'next']);
   });
+
+  test('a single message of more lines than the log keeps its own last 10,000', async () => {
+    await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
+    shell.emit('server-status', status('before\n'));
+    const many = Array.from({ length: 25_000 }, (_, i) => `m ${i}`).join('\n');
+    shell.emit('server-status', status(`${many}\n`));
+    const lines = shown().split('\n');
+    expect(lines).toHaveLength(10_000);
+    expect([lines[0], lines[9_999]]).toEqual(['m 15000', 'm 24999']);
+  });
 });
 
 describe('splash page', () => {
