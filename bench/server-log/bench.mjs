@@ -84,13 +84,7 @@ try {
   const idle = figures(await sample(kIdleSeconds));
   const idleCpu = (webProcessTicks() - ticks) / kIdleSeconds;
 
-  await app.shell((K, path) => K.invoke('run_server', {
-    args: { path, server: 'web', config: 'dev', port: 8080, https: false, cache: false },
-  }), servers);
-  const label = await app.until(async () => {
-    const labels = await app.shell((K) => K.window.getAll().map((w) => w.label));
-    return labels.find((l) => l.startsWith('server-'));
-  }, { what: 'the server window' });
+  const label = await app.startServer(servers);
   ticks = webProcessTicks();
   const started = performance.now();
   const busy = await sample(seconds);

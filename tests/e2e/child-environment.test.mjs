@@ -60,13 +60,7 @@ test('a tool run from the main window sees every variable but the SDK settings',
 });
 
 test('a server sees every variable but the SDK settings', async () => {
-  await app.shell((K, path) => K.invoke('run_server', {
-    args: { path, server: 'web', config: 'dev', port: 8080, https: false, cache: false },
-  }), servers);
-  const label = await app.until(async () => {
-    const labels = await app.shell((K) => K.window.getAll().map((w) => w.label));
-    return labels.find((l) => l.startsWith('server-'));
-  }, { what: 'the server window' });
+  const label = await app.startServer(servers);
   const log = await app.until(() => app.inWindow(label, () => document.getElementById('server-log').textContent),
     { what: 'the server log' });
   assert.equal(log, 'KORRIN_E2E_MARK=passed on');

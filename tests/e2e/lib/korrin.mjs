@@ -132,6 +132,17 @@ class App {
     return answer.value;
   }
 
+  // Starts a local server of the folder `servers` (`run_server` from the main page) and answers
+  // the label of its log window once the window is there.
+  async startServer(servers, { server = 'web', config = 'dev', port = 8080, https = false, cache = false } = {}) {
+    const before = await this.shell((K) => K.window.getAll().map((w) => w.label));
+    await this.shell((K, args) => K.invoke('run_server', { args }), { path: servers, server, config, port, https, cache });
+    return this.until(async () => {
+      const labels = await this.shell((K) => K.window.getAll().map((w) => w.label));
+      return labels.find((l) => l.startsWith('server-') && !before.includes(l));
+    }, { what: 'the server window' });
+  }
+
   // Waits until the main page has loaded; on a loaded machine calls made before then time out.
   async untilLoaded() {
     await this.until(async () => {
