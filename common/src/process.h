@@ -22,7 +22,7 @@ struct LaunchOptions {
   Stdio stdout_mode = Stdio::inherit;
   Stdio stderr_mode = Stdio::inherit;
   // Starts the child in a group of its own (a process group led by it; a job object on Windows),
-  // which kill_group() ends with every process still in it.
+  // which kill_tree() ends with every process still in it.
   bool own_group = false;
 };
 
@@ -78,10 +78,12 @@ class Process {
   bool has_exited();
   // Ends the child at once (SIGKILL / TerminateProcess). Fails once the child has been reaped.
   Status kill();
-  // Ends the child and, when it was started in a group of its own, every process still in that
-  // group, whether or not the child has exited. On Linux it fails once the child has been reaped,
-  // as the group's id could then name another's group; a job's handle names its own alone.
-  Status kill_group();
+  // Ends the child and every process it started, whether or not the child has exited: on Linux
+  // every process under it, also one that has left its group or session, and every process of
+  // its group when it was started in one of its own; on Windows every process of its job. On
+  // Linux it fails once the child has been reaped, as its ids could then name another's; a job's
+  // handle names its own alone.
+  Status kill_tree();
 
  private:
   Process() = default;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "child_environment.h"
+#include "frozen_tree.h"
 #include "os_error.h"
 #include "process.h"
 
@@ -199,13 +200,20 @@ bool Process::has_exited() {
          info.si_pid == pid_;
 }
 
-Status Process::kill_group() {
-  // Fails once the child has been reaped, before the group's id is touched.
-  if (auto killed = kill(); !killed || !own_group_) return killed;
-  // Not reaped yet, so the leader's id, which is the group's id, still belongs to the leader even
-  // when it has exited: no other process can have it, nor a group of that id be made by another.
-  if (::kill(-pid_, SIGKILL) != 0 && errno != ESRCH) return Error{last_os_error_text()};
-  return Ok{};
+Status Process::kill_tree() {
+  // Fails once the child has been reaped, before anything else is touched: its id, and its
+  // group's, could then name another's.
+  if (exit_status_) return Error{os_error_text(ESRCH)};
+  // Not reaped yet, so the id still names the child even when it has exited, and the group's id
+  // names its group alone. Everything is stopped before anything is killed, so that no process of
+  // the tree passes to another parent, out of the walk's sight, while the walk goes on.
+  FrozenTree tree(pid_, handle_);
+  auto killed = kill();
+  if (own_group_ && ::kill(-pid_, SIGKILL) != 0 && errno != ESRCH && killed) {
+    killed = Error{last_os_error_text()};
+  }
+  tree.kill();
+  return killed;
 }
 
 const char kExecutableSuffix[] = "";

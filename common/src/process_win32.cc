@@ -244,9 +244,10 @@ bool Process::has_exited() {
   return try_wait().has_value();
 }
 
-Status Process::kill_group() {
+Status Process::kill_tree() {
   if (job_ < 0) return kill();
-  // The job's handle names this group alone, whether or not the child has exited.
+  // The job holds every process the child started, which no process of it can leave; its handle
+  // names this job alone, whether or not the child has exited.
   if (!::TerminateJobObject(int_to_handle(job_), 1)) return last_error();
   return Ok{};
 }

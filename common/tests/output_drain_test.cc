@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,34 @@ TEST(OutputDrain, AFailedSpillEndsStandardErrorWithAFailureAndDrainsTheRest) {
   EXPECT_EQ(held, numbers(200000).substr(0, held.size()));
   EXPECT_EQ(*drain.errors().read(buffer.data(), buffer.size()), 0u);
   EXPECT_EQ(*child->wait(), 0);
+}
+
+// A child that keeps both pipes open, after filling the error pipe, never ends the streams by
+// itself: a stop given from another thread ends the read waiting on standard output at once, and
+// standard error ends without handing out what was held.
+TEST(OutputDrain, AStopEndsBothStreamsAtOnceAndDropsWhatWasHeld) {
+  auto child = common::Process::start({.program = "sh",
+                                       .args = {"-c", "seq 1 100000 >&2; echo out; exec sleep 300"},
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .stderr_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  common::StopSignal stop;
+  common::OutputDrain drain(child->stdout_pipe(), &child->stderr_pipe(), 8192, {}, &stop);
+  std::string buffer(8192, '\0');
+  auto first = drain.output().read(buffer.data(), buffer.size());
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(buffer.substr(0, *first), "out\n");
+
+  auto waiting = std::async(std::launch::async,
+                            [&] { return drain.output().read(buffer.data(), buffer.size()); });
+  stop.give();
+  auto ended = waiting.get();
+  ASSERT_TRUE(ended.ok());
+  EXPECT_EQ(*ended, 0u);
+  EXPECT_TRUE(read_pieces(drain.errors(), 8192).empty());
+  EXPECT_FALSE(child->has_exited());
+  ASSERT_TRUE(child->kill().ok());
+  (void)child->wait();
 }
 
 TEST(OutputDrain, HandsOutAHeldPieceInPartsToASmallerReader) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,7 @@ bool has_ended(int pid) {
   return state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0;
 }
 
-TEST(Process, KillGroupEndsTheChildAndWhatItStartedInItsGroup) {
+TEST(Process, KillTreeEndsTheChildAndWhatItStartedInItsGroup) {
   auto child = start({.program = "sh",
                       .args = {"-c", "sleep 300 & echo $!; exec sleep 300"},
                       .stdout_mode = common::Stdio::pipe,
@@ -88,12 +89,37 @@ TEST(Process, KillGroupEndsTheChildAndWhatItStartedInItsGroup) {
   EXPECT_EQ(::getpgid(grandchild), child.id());
   EXPECT_FALSE(child.has_exited());
 
-  ASSERT_TRUE(child.kill_group().ok());
+  ASSERT_TRUE(child.kill_tree().ok());
   EXPECT_EQ(*child.wait(), 128 + 9);
   for (int i = 0; i < 1000 && !has_ended(grandchild); ++i) ::usleep(10'000);
   EXPECT_TRUE(has_ended(grandchild));
   // Reaped: the group's id may now be anybody's.
-  EXPECT_FALSE(child.kill_group().ok());
+  EXPECT_FALSE(child.kill_tree().ok());
+}
+
+// A child that leaves the group and the session, and starts one of its own there, is still
+// ended with the tree.
+TEST(Process, KillTreeEndsWhatLeftTheGroupAndTheSession) {
+  auto child = start({.program = "sh",
+                      .args = {"-c",
+                               "setsid sh -c 'sleep 300 & echo $$ $!; exec sleep 301' &"
+                               "exec sleep 302"},
+                      .stdout_mode = common::Stdio::pipe,
+                      .own_group = true});
+  char line[64] = {};
+  auto n = child.stdout_pipe().read(line, sizeof line - 1);
+  ASSERT_TRUE(n.ok() && *n > 0);
+  int left = 0, its_child = 0;
+  ASSERT_EQ(std::sscanf(line, "%d %d", &left, &its_child), 2) << line;
+  EXPECT_EQ(::getsid(left), left);
+  EXPECT_EQ(::getpgid(its_child), left);
+
+  ASSERT_TRUE(child.kill_tree().ok());
+  EXPECT_EQ(*child.wait(), 128 + 9);
+  for (int pid : {left, its_child}) {
+    for (int i = 0; i < 1000 && !has_ended(pid); ++i) ::usleep(10'000);
+    EXPECT_TRUE(has_ended(pid)) << pid;
+  }
 }
 
 TEST(Process, HasExitedLeavesTheChildToBeReapedAndItsGroupToBeEnded) {
@@ -102,7 +128,7 @@ TEST(Process, HasExitedLeavesTheChildToBeReapedAndItsGroupToBeEnded) {
   ASSERT_TRUE(child.has_exited());
   EXPECT_TRUE(has_ended(child.id()));
   EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(child.id()))) << "not reaped";
-  EXPECT_TRUE(child.kill_group().ok());
+  EXPECT_TRUE(child.kill_tree().ok());
   EXPECT_EQ(*child.wait(), 4);
 }
 

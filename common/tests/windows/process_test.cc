@@ -108,15 +108,15 @@ TEST(Win32Process, TheSdkSettingsAreWithheldInAnyCase) {
   EXPECT_EQ(environment.find("sdkuser"), std::string::npos);
 }
 
-TEST(Win32Process, KillGroupEndsTheJobEvenAfterTheChildHasExited) {
+TEST(Win32Process, KillTreeEndsTheJobEvenAfterTheChildHasExited) {
   auto child =
       common::Process::start({.program = "cmd.exe", .args = {"/C", "pause"}, .own_group = true});
   ASSERT_TRUE(child.ok()) << child.error();
   EXPECT_FALSE(child->has_exited());
-  EXPECT_TRUE(child->kill_group().ok());
+  EXPECT_TRUE(child->kill_tree().ok());
   EXPECT_TRUE(child->wait().ok());
   EXPECT_TRUE(child->has_exited());
-  EXPECT_TRUE(child->kill_group().ok()) << "the job's handle names it alone";
+  EXPECT_TRUE(child->kill_tree().ok()) << "the job's handle names it alone";
 }
 
 TEST(Win32Process, AMissingProgramFailsWithTheSystemsText) {

@@ -210,13 +210,18 @@ void gtk_app::drain_events() {
     batch.swap(events_);
     drain_posted_ = false;
   }
-  if (batch.empty()) return;
-  auto script = delivery_script(batch);
   std::vector<std::shared_ptr<gtk_window>> windows;
   {
     std::lock_guard lock(windows_mutex_);
+    // An event for a window that has closed meanwhile goes nowhere, not even to pages listening
+    // for it on every window.
+    std::erase_if(batch, [this](const event_record& event) {
+      return !event.target.empty() && !windows_.contains(event.target);
+    });
     for (const auto& [label, window] : windows_) windows.push_back(window);
   }
+  if (batch.empty()) return;
+  auto script = delivery_script(batch);
   for (const auto& window : windows) window->deliver(script);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -23,6 +24,37 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FakeWindow;
 
+// A window whose events wait until the test lets them through, so that the test knows where the
+// server's thread is: inside its first event.
+class HeldWindow : public FakeWindow {
+ public:
+  using FakeWindow::FakeWindow;
+  void emit(std::string_view event, std::string payload_json) override {
+    {
+      std::unique_lock lock(mutex_);
+      entered_ = true;
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+    }
+    FakeWindow::emit(event, std::move(payload_json));
+  }
+  void wait_until_entered() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return entered_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool entered_ = false;
+  bool released_ = false;
+};
+
 // An application whose windows are fakes; it remembers how each was made and its destroyed
 // handler, and can refuse to make them.
 class ServerApp : public shell::App {
@@ -40,7 +72,8 @@ class ServerApp : public shell::App {
       refused_labels_.push_back(options.label);
       return common::Error{"no display"};
     }
-    auto window = std::make_shared<FakeWindow>(options.label, *this);
+    auto window = hold_events_ ? std::make_shared<HeldWindow>(options.label, *this)
+                               : std::make_shared<FakeWindow>(options.label, *this);
     windows_[options.label] = window;
     created_.push_back({options, std::move(on_destroyed)});
     return std::shared_ptr<shell::Window>(window);
@@ -67,8 +100,14 @@ class ServerApp : public shell::App {
     return all;
   }
 
+  std::shared_ptr<HeldWindow> held(const std::string& label) {
+    std::lock_guard lock(mutex_);
+    return std::dynamic_pointer_cast<HeldWindow>(windows_.at(label));
+  }
+
   std::string resource_dir_;
   bool refuse_windows_ = false;
+  bool hold_events_ = false;
   std::vector<std::string> refused_labels_;
 
  private:
@@ -115,9 +154,7 @@ class ServerRunTest : public ::testing::Test {
     app_.resource_dir_ = temp_ / "program";
     ::setenv("KORRIN_TEST_SERVERS", (temp_ / "servers").c_str(), 1);
   }
-  void TearDown() override {
-    for (auto& thread : threads_) thread.join();
-  }
+  void TearDown() override { wait_for_threads(); }
 
   void install_hostlet(const std::string& script) {
     const auto path = temp_.write("program/bin/hostlet", "#!/bin/sh\n" + script);
@@ -125,19 +162,30 @@ class ServerRunTest : public ::testing::Test {
   }
 
   // Runs the body with the server's thread kept here, so the test can wait for it.
+  // The threads that end a server after its relay are kept here too.
   void start(ServerArgs args) {
-    api::run_server_with(app_.main(), args,
-                         [this](std::function<void()> work) {
-                           threads_.emplace_back([this, work = std::move(work)] {
-                             work();
-                             ++threads_ended_;
-                           });
-                         },
-                         {.pause = std::chrono::milliseconds(0), .out = &out_});
+    const auto keep = [this](std::function<void()> work) {
+      std::lock_guard lock(threads_mutex_);
+      threads_.emplace_back([this, work = std::move(work)] {
+        work();
+        ++threads_ended_;
+      });
+    };
+    api::run_server_with(
+        app_.main(), args, keep,
+        {.pause = std::chrono::milliseconds(0), .out = &out_, .start_thread = keep});
+  }
+  int threads_started() {
+    std::lock_guard lock(threads_mutex_);
+    return static_cast<int>(threads_.size());
   }
   void wait_for_threads() {
-    for (auto& thread : threads_) thread.join();
-    threads_.clear();
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(threads_mutex_);
+      threads.swap(threads_);
+    }
+    for (auto& thread : threads) thread.join();
   }
   std::vector<ServerApp::Created> wait_for_windows(std::size_t count) {
     for (int i = 0; i < 500 && app_.created().size() < count; ++i) {
@@ -169,6 +217,7 @@ class ServerRunTest : public ::testing::Test {
   testing::TempFolder temp_;
   ServerApp app_;
   std::ostringstream out_;
+  std::mutex threads_mutex_;
   std::vector<std::thread> threads_;
   std::atomic<int> threads_ended_ = 0;
 };
@@ -199,6 +248,7 @@ TEST_F(ServerRunTest, ToolOutputGoesToItsOwnWindow) {
 
   // The tool ended by itself: closing its window does nothing.
   created[0].on_destroyed();
+  wait_for_threads();
   EXPECT_EQ(out_.str(), "");
 }
 
@@ -229,26 +279,31 @@ TEST_F(ServerRunTest, ClosingTheWindowEndsTheServer) {
     const int pid = std::stoi(window.options.label.substr(std::string("server-").size()));
     ASSERT_TRUE(process_exists(pid));
     window.on_destroyed();
-    EXPECT_FALSE(process_exists(pid)) << "the tool is ended and reaped";
+    EXPECT_TRUE(eventually([&] { return !process_exists(pid); })) << "the tool is ended and reaped";
   }
   wait_for_threads();  // their output has ended with them
   EXPECT_EQ(out_.str(), "");
 }
 
-TEST_F(ServerRunTest, ClosingTheWindowEndsAChildThatHoldsTheOutputAndTheThreadEnds) {
+// Each tool below writes "child {id}" first, of a process of its tree that holds its output open,
+// and never ends its output by itself; what it writes to standard error is held meanwhile.
+TEST_F(ServerRunTest, ClosingTheWindowEndsTheTreeAndTheRelayAtOnceAndTheThreadEnds) {
   struct Case {
     const char* name;
-    const char* after_fork;
+    const char* script;
   };
   const Case cases[] = {
-      {"the server still runs", "exec sleep 300\n"},
-      {"the server has ended by itself", "exit 0\n"},
+      {"the server still runs", "sleep 300 &\necho \"child $!\"\nexec sleep 300\n"},
+      {"the server has ended by itself", "sleep 300 &\necho \"child $!\"\nexit 0\n"},
+      {"the server floods its error output",
+       "sleep 300 &\necho \"child $!\"\nwhile :; do echo flood; done >&2\n"},
+      {"a child left the group and the session",
+       "setsid sh -c 'echo \"child $$\"; exec sleep 300' &\nwhile :; do echo flood; done >&2\n"},
   };
   args_.cache = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // The forked child keeps both output pipes open and outlives the server.
-    install_hostlet(std::string("sleep 300 &\necho \"child $!\"\n") + c.after_fork);
+    install_hostlet(c.script);
     const std::size_t before = app_.created().size();
     start(args_);
     const auto created = wait_for_windows(before + 1);
@@ -265,12 +320,36 @@ TEST_F(ServerRunTest, ClosingTheWindowEndsAChildThatHoldsTheOutputAndTheThreadEn
 
     window.on_destroyed();
     EXPECT_TRUE(eventually([&] { return process_ended(child); })) << "the child " << child;
-    const bool thread_ended = eventually([&] { return threads_ended_ == int(threads_.size()); });
+    const bool thread_ended = eventually([&] { return threads_ended_ == threads_started(); });
     EXPECT_TRUE(thread_ended) << "the server's thread is still relaying";
     if (!thread_ended) ::kill(child, SIGKILL);  // lets the thread end, so the test can
     wait_for_threads();
     threads_ended_ = 0;
+    // What standard error held is dropped, not sent to a window that is gone.
+    EXPECT_EQ(events_of(window.options.label).size(), 1u);
   }
+  EXPECT_EQ(out_.str(), "");
+}
+
+// The window's destroyed handler runs on the main thread, which must never wait for a process:
+// ending and reaping the tool are left to the server's thread.
+TEST_F(ServerRunTest, TheDestroyedHandlerLeavesTheToolToTheServersThread) {
+  install_hostlet("echo up\nexec sleep 300\n");
+  app_.hold_events_ = true;
+  start(args_);
+  const auto created = wait_for_windows(1);
+  ASSERT_EQ(created.size(), 1u);
+  const std::string& label = created[0].options.label;
+  const int pid = std::stoi(label.substr(std::string("server-").size()));
+  auto window = app_.held(label);
+  window->wait_until_entered();
+
+  created[0].on_destroyed();
+  EXPECT_TRUE(process_exists(pid)) << "reaped by the destroyed handler";
+  window->release();
+  EXPECT_TRUE(eventually([&] { return !process_exists(pid); }));
+  wait_for_threads();
+  EXPECT_EQ(events_of(label).size(), 1u);
   EXPECT_EQ(out_.str(), "");
 }
 

@@ -4,7 +4,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <thread>
 #include <utility>
 
 #include "api/bodies.h"
@@ -20,10 +19,6 @@ namespace {
 
 void send_failure(shell::Window& window, std::string_view failure) {
   relay::send_status(window, "server-error", {false, false, fmt::format("Error: {}\n", failure)});
-}
-
-void start_detached(std::function<void()> work) {
-  std::thread(std::move(work)).detach();
 }
 
 }  // namespace
@@ -62,7 +57,7 @@ void run_server_with(shell::Window& window, const ServerArgs& args,
 }
 
 void run_server(shell::Window& window, const ServerArgs& args) {
-  run_server_with(window, args, start_detached);
+  run_server_with(window, args, server::start_detached);
 }
 
 }  // namespace korrin::api

@@ -8,8 +8,7 @@
 
 namespace korrin::api {
 
-// Starts a function on a thread of its own that nobody waits for.
-using ThreadStarter = std::function<void(std::function<void()>)>;
+using server::ThreadStarter;
 
 // `run_server` with the server's thread started by `start_thread`, so tests can wait for it.
 void run_server_with(shell::Window& window, const ServerArgs& args,

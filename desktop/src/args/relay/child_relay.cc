@@ -7,6 +7,23 @@
 namespace korrin::relay {
 namespace {
 
+// The window, as long as the stop has not been given; nothing reaches it after.
+class StoppableWindow : public shell::Window {
+ public:
+  StoppableWindow(shell::Window& window, const common::StopSignal& stop)
+      : window_(window), stop_(stop) {}
+  std::string label() const override { return window_.label(); }
+  void emit(std::string_view event, std::string payload_json) override {
+    if (!stop_.given()) window_.emit(event, std::move(payload_json));
+  }
+  void set_title(std::string title) override { window_.set_title(std::move(title)); }
+  shell::App& app() override { return window_.app(); }
+
+ private:
+  shell::Window& window_;
+  const common::StopSignal& stop_;
+};
+
 void pump(common::ByteSource& stream, shell::Window& window, const StreamRelay& relay,
           std::chrono::milliseconds pause) {
   if (relay.pump == StreamRelay::Pump::lines) {
@@ -19,12 +36,16 @@ void pump(common::ByteSource& stream, shell::Window& window, const StreamRelay& 
 }  // namespace
 
 void relay_child_output(common::Process& child, shell::Window& window, const StreamRelay& output,
-                        const std::optional<StreamRelay>& errors, std::chrono::milliseconds pause) {
+                        const std::optional<StreamRelay>& errors, std::chrono::milliseconds pause,
+                        const common::StopSignal* stop) {
   {
     common::OutputDrain drain(child.stdout_pipe(), errors ? &child.stderr_pipe() : nullptr,
-                              kReadSize);
-    pump(drain.output(), window, output, pause);
-    if (errors) pump(drain.errors(), window, *errors, pause);
+                              kReadSize, {}, stop);
+    std::optional<StoppableWindow> stoppable;
+    if (stop != nullptr) stoppable.emplace(window, *stop);
+    shell::Window& to = stoppable ? static_cast<shell::Window&>(*stoppable) : window;
+    pump(drain.output(), to, output, pause);
+    if (errors) pump(drain.errors(), to, *errors, pause);
   }
   // The allocator would keep what the run freed; an idle program shrinks back instead.
   common::return_free_memory();

@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "args/relay/child_relay.h"
@@ -25,6 +27,10 @@ void report_failure(shell::App& app, const std::string& calling_window, std::str
 
 }  // namespace
 
+void start_detached(std::function<void()> work) {
+  std::thread(std::move(work)).detach();
+}
+
 bool ServerChild::has_exited() {
   std::lock_guard lock(mutex_);
   return process_.has_exited();
@@ -32,17 +38,48 @@ bool ServerChild::has_exited() {
 
 common::Status ServerChild::stop() {
   std::lock_guard lock(mutex_);
-  // Ends what is left of the group even when the tool has exited by itself: a child it started
-  // may still hold its output open. Nothing reaps the tool before this, so its group's id cannot
-  // have passed to another process.
-  if (auto killed = process_.kill_group(); !killed) return killed;
+  // Ends what is left of the tree even when the tool has exited by itself: a child it started
+  // may still hold its output open. Nothing reaps the tool before this, so its ids cannot have
+  // passed to another process.
+  if (auto killed = process_.kill_tree(); !killed) return killed;
   if (auto reaped = process_.wait(); !reaped) return common::Error{reaped.error()};
   return common::Ok{};
 }
 
-void kill_server_on_destroy(ServerChild& child, std::ostream& out) {
-  if (!child.stop())
-    out << fmt::format("Could not kill the process {}\n", child.id()) << std::flush;
+void ServerChild::end(std::ostream& out) {
+  if (!stop()) out << fmt::format("Could not kill the process {}\n", id()) << std::flush;
+}
+
+void ServerChild::relay_ended(std::ostream& out) {
+  {
+    std::lock_guard lock(state_mutex_);
+    relaying_ = false;
+    if (!window_gone_) return;
+  }
+  end(out);
+}
+
+void ServerChild::window_destroyed(const ThreadStarter& start_thread, std::ostream& out) {
+  relay_stop_.give();
+  {
+    std::lock_guard lock(state_mutex_);
+    window_gone_ = true;
+    if (relaying_) return;
+  }
+  try {
+    start_thread([self = shared_from_this(), &out] { self->end(out); });
+  } catch (const std::exception&) {
+    // Without a thread to wait on, the tree is still ended; the tool is reaped with the program.
+    std::lock_guard lock(mutex_);
+    if (!process_.kill_tree()) {
+      out << fmt::format("Could not kill the process {}\n", id()) << std::flush;
+    }
+  }
+}
+
+void kill_server_on_destroy(ServerChild& child, const ThreadStarter& start_thread,
+                            std::ostream& out) {
+  child.window_destroyed(start_thread, out);
 }
 
 void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
@@ -69,8 +106,10 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
   window_options.width = 1024;
   window_options.height = 800;
   std::ostream* out = options.out != nullptr ? options.out : &std::cout;
-  auto window =
-      app.create_window(window_options, [child, out] { kill_server_on_destroy(*child, *out); });
+  ThreadStarter start_thread = options.start_thread ? options.start_thread : start_detached;
+  auto window = app.create_window(window_options, [child, start_thread, out] {
+    kill_server_on_destroy(*child, start_thread, *out);
+  });
   if (!window) {
     // Nothing else would ever stop a server without a window.
     (void)child->stop();
@@ -83,10 +122,11 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
       process, **window,
       relay::StreamRelay::chunks(std::string(kStatusEvent), {.cursor_up = std::string(kCursorUp)}),
       relay::StreamRelay::chunks(std::string(kErrorEvent), {.cursor_up = std::string(kCursorUp)}),
-      options.pause);
+      options.pause, &child->relay_stop());
   (void)child->has_exited();
   process.stdout_pipe().close();
   process.stderr_pipe().close();
+  child->relay_ended(*out);
 }
 
 }  // namespace korrin::server

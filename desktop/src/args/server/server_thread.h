@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "args/relay/status_events.h"
 #include "process.h"
 #include "shell/window.h"
+#include "stop_signal.h"
 
 // One local server: the thread that starts `hostlet`, opens its log window and relays its output
 // there, and the handler that ends the server when that window is destroyed.
@@ -28,29 +31,53 @@ struct ServerLaunch {
   std::string calling_window;
 };
 
+// Starts a function on a thread of its own that nobody waits for.
+using ThreadStarter = std::function<void(std::function<void()>)>;
+// The ThreadStarter of the program: a detached thread.
+void start_detached(std::function<void()> work);
+
 struct ServerRunOptions {
   std::chrono::milliseconds pause = relay::kEventPause;
   std::ostream* out = nullptr;  // where kill failures are written; standard output when null
+  // Starts the thread that ends a server whose relay has already ended when its window is
+  // destroyed; a detached thread when empty.
+  ThreadStarter start_thread;
 };
 
 // The started tool, leader of a process group of its own, kept by its window until that window is
 // destroyed. The tool is reaped only then, so that closing the window ends this very process and
-// its group, never another that could otherwise have been given the id.
-class ServerChild {
+// its tree, never another that could otherwise have been given the id.
+class ServerChild : public std::enable_shared_from_this<ServerChild> {
  public:
   explicit ServerChild(common::Process process) : process_(std::move(process)) {}
 
   int id() const { return process_.id(); }
   // Only the server's thread reads the pipes; nothing else touches them.
   common::Process& process_for_relay() { return process_; }
+  // Given when the window is gone: the relay then sends nothing more and returns at once.
+  const common::StopSignal& relay_stop() const { return relay_stop_; }
   // Whether the tool has ended; never waits, never reaps.
   bool has_exited();
-  // Ends the tool when it still runs and every process left in its group, then reaps the tool.
-  // Fails with the system's text.
+  // Ends the tool when it still runs and every process of its tree, then reaps the tool; blocks
+  // until the tool is gone. Fails with the system's text.
   common::Status stop();
 
+  // The server's thread has done relaying: it ends the server itself when the window is already
+  // gone.
+  void relay_ended(std::ostream& out);
+  // The window is gone: stops the relay, and leaves ending the server to the server's thread while
+  // it still relays, or else to a thread that `start_thread` starts. Never waits.
+  void window_destroyed(const ThreadStarter& start_thread, std::ostream& out);
+
  private:
-  std::mutex mutex_;
+  // Ends the server, writing "Could not kill the process {id}" to `out` when that fails.
+  void end(std::ostream& out);
+
+  std::mutex mutex_;  // the process, outside the relay's pipes
+  std::mutex state_mutex_;
+  bool relaying_ = true;
+  bool window_gone_ = false;
+  common::StopSignal relay_stop_;
   common::Process process_;
 };
 
@@ -60,8 +87,10 @@ class ServerChild {
 // could not be made is stopped.
 void run_server_thread(ServerLaunch launch, const ServerRunOptions& options = {});
 
-// The server window's destroyed handler: stops the tool and its group, writing
-// "Could not kill the process {id}" to `out` when that fails.
-void kill_server_on_destroy(ServerChild& child, std::ostream& out);
+// The server window's destroyed handler, run on the main thread: stops the relay and has the tool
+// and its tree ended and reaped on another thread, which writes "Could not kill the process {id}"
+// to `out` when that fails. Returns at once.
+void kill_server_on_destroy(ServerChild& child, const ThreadStarter& start_thread,
+                            std::ostream& out);
 
 }  // namespace korrin::server
