@@ -2,6 +2,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
@@ -14,8 +15,14 @@ let app;
 
 before(async () => {
   // Config "quick" prints and ends by itself; "forking" and "forking-quick" start a child that
-  // holds the output open, the latter then ending by itself; any other keeps serving until killed.
+  // holds the output open, the latter then ending by itself; "flood" starts a child that leaves
+  // its group and session to print a numbered line every 50 ms (and would outlive a closed
+  // pipe), then writes to standard error without pause; any other keeps serving until killed.
   program.script('bin/hostlet', [
+    'if [ "$4" = flood ]; then',
+    `  setsid sh -c 'trap "" PIPE; echo "child $$"; i=0; while :; do i=$((i+1)); echo "tick $i"; sleep 0.05; done' &`,
+    '  while :; do echo flood; done >&2',
+    'fi',
     'case "$4" in forking*)',
     '  sleep 120 &',
     '  echo "child $!"',
@@ -139,4 +146,83 @@ test('closing the window ends a child the server left holding its output, and th
     await app.until(() => !pipesOf(korrin).has(pipe), { what: `${config}: the relay to end` });
     await app.until(async () => (await app.shell(serverLabels)).length === 0, { what: 'the window to close' });
   }
+});
+
+// The program itself: the child of WebKitWebDriver that runs its binary.
+const korrinPid = () => {
+  const driver = app.driver.child.pid;
+  for (const task of readdirSync(`/proc/${driver}/task`)) {
+    for (const child of readFileSync(`/proc/${driver}/task/${task}/children`, 'utf8').split(/\s+/).filter(Boolean)) {
+      try {
+        if (readlinkSync(`/proc/${child}/exe`) === program.binary) return Number(child);
+      } catch {
+        // ended meanwhile
+      }
+    }
+  }
+  throw new Error('the program is not running');
+};
+
+const threadCount = (pid) => readdirSync(`/proc/${pid}/task`).length;
+
+// The files the process holds that have no name left in the temporary folder, as held output
+// spilled to disk has.
+const spillFiles = (pid) => readdirSync(`/proc/${pid}/fd`).filter((fd) => {
+  try {
+    const target = readlinkSync(`/proc/${pid}/fd/${fd}`);
+    return target.startsWith(tmpdir()) && target.endsWith(' (deleted)');
+  } catch {
+    return false;
+  }
+});
+
+// The process and every process under it.
+const treeOf = (pid) => {
+  let all = [pid];
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      for (const child of readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(/\s+/).filter(Boolean)) {
+        all = all.concat(treeOf(Number(child)));
+      }
+    }
+  } catch {
+    // ended meanwhile
+  }
+  return all;
+};
+
+test('closing a flooding server ends its tree and its relay at once: no event after, threads and disk given back', async () => {
+  const korrin = korrinPid();
+  const threadsBefore = threadCount(korrin);
+  const spillsBefore = spillFiles(korrin).length;
+  await app.shell(async (K) => {
+    window.serverEvents = 0;
+    window.markers = 0;
+    for (const name of ['server-status', 'server-error']) await K.event.listen(name, () => { window.serverEvents += 1; });
+    await K.event.listen('flood-marker', () => { window.markers += 1; });
+  });
+
+  const label = await app.startServer(servers, { config: 'flood' });
+  const leader = processOf(label);
+  const log = await app.until(async () => /child (\d+)\n.*tick/s.exec((await logOf(label)) ?? ''), { what: 'the child to tick' });
+  const child = Number(log[1]);
+  assert.equal(readFileSync(`/proc/${child}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')[3], String(child),
+    'the child leads a session of its own');
+  await app.until(() => spillFiles(korrin).length > spillsBefore, { what: 'standard error to be held on disk' });
+  await app.until(() => app.page(() => window.serverEvents > 0), { what: 'the ticks on the main page' });
+  const tree = treeOf(leader);
+  assert.ok(tree.includes(child));
+
+  const atClose = await app.shell(async (K, l) => {
+    await K.window.getByLabel(l).close();
+    return window.serverEvents;
+  }, label);
+  await app.until(() => tree.every(ended), { what: 'every process of the server to end' });
+  await app.until(() => spillFiles(korrin).length === spillsBefore, { what: 'the spill file to be let go' });
+  await app.until(() => threadCount(korrin) <= threadsBefore, { what: 'the server\'s thread to end' });
+  // Events arrive in the order they are sent: once this one is back, anything the relay sent
+  // before the spill was let go has arrived too.
+  await app.shell((K) => K.event.emit('flood-marker'));
+  await app.until(() => app.page(() => window.markers === 1), { what: 'the marker' });
+  assert.equal(await app.page(() => window.serverEvents), atClose, 'no event after the close');
 });
