@@ -124,9 +124,11 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
       relay::StreamRelay::chunks(std::string(kErrorEvent), {.cursor_up = std::string(kCursorUp)}),
       options.pause, &child->relay_stop());
   (void)child->has_exited();
+  // Before the pipes close: a tool that writes into a closed pipe ends, and the processes it
+  // started would pass to another parent before the tree is walked.
+  child->relay_ended(*out);
   process.stdout_pipe().close();
   process.stderr_pipe().close();
-  child->relay_ended(*out);
 }
 
 }  // namespace korrin::server
