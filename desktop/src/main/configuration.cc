@@ -19,6 +19,10 @@ shell::app_config configuration() {
                .title = "Marlow",
                .width = 1280,
                .height = 900,
+               // The smallest size at which every view's form keeps its fields readable and
+               // scrolls only up and down, the sidebar expanded or not.
+               .min_width = 820,
+               .min_height = 600,
                .visible = false},
               {.label = "splashscreen",
                .page = "splash.html",

@@ -120,6 +120,9 @@ void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bo
   gtk_window_set_resizable(window, options_.resizable);
   if (options_.resizable) {
     gtk_window_set_default_size(window, options_.width, options_.height);
+    // The window is never allocated less than its page's request, whoever asks.
+    gtk_widget_set_size_request(GTK_WIDGET(view_), options_.min_width > 0 ? options_.min_width : -1,
+                                options_.min_height > 0 ? options_.min_height : -1);
   } else {
     // A window that cannot be resized ignores its default size.
     gtk_widget_set_size_request(widget_, options_.width, options_.height);
