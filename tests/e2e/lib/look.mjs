@@ -241,6 +241,9 @@ export async function assertViewFits(app, what) {
 // collapsed and expanded, fits its width (screenshots `min-size-<view>[-expanded]-<scheme>`).
 // `prepare(view)` fills a view after it is shown. The window is left at its first size.
 export async function assertMinimumSize(app, { scheme, views, prepare = async () => {} }) {
+  // The pointer over the log, where nothing has a tooltip, for the screenshots.
+  await app.actions([{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+    { type: 'pointerMove', origin: await app.origin('.output'), x: 0, y: 0, duration: 0 }] }]);
   await resizeWindow(app, { width: 640, height: 480 }, kMinimumSize);
   try {
     for (const expanded of [false, true]) {
@@ -252,10 +255,10 @@ export async function assertMinimumSize(app, { scheme, views, prepare = async ()
         app.saveDisplay(`min-size-${view}${expanded ? '-expanded' : ''}-${scheme}`);
       }
     }
-    await setSidebarExpanded(app, false);
     // It can still grow.
     await resizeWindow(app, { width: 1000, height: 700 });
   } finally {
+    await setSidebarExpanded(app, false);
     await resizeWindow(app, { width: 1280, height: 900 });
   }
 }
