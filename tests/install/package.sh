@@ -47,11 +47,14 @@ echo "ok: the package declares its library dependencies and recommends uglifyjs"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' |
   sed 's#^\./usr/##' | sort | check_file_list "the package"
 
-# No error and no warning, save the placeholder maintainer's mail host while it is left as is.
+# No error and no warning, save the placeholder maintainer's mail host (in the control file and
+# the changelog) while it is left as is.
 default_maintainer=$(sed -n 's/^set(CPACK_KORRIN_DEFAULT_MAINTAINER "\(.*\)")$/\1/p' \
   "$build/CPackConfig.cmake")
 suppress=()
-[ "$(field Maintainer)" != "$default_maintainer" ] || suppress=(--suppress-tags bogus-mail-host)
+if [ "$(field Maintainer)" = "$default_maintainer" ]; then
+  suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
+fi
 if ! lintian --pedantic -I --fail-on error,warning "${suppress[@]}" "$deb" >"$work/lintian.log" 2>&1; then
   cat "$work/lintian.log" >&2
   echo "FAIL: lintian found errors or warnings" >&2
