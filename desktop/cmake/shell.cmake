@@ -88,12 +88,16 @@ if(KORRIN_BUILD_SHELL)
   list(APPEND korrin_ui_inputs ${korrin_ui}/index.html ${korrin_ui}/package.json
        ${korrin_ui}/package-lock.json ${korrin_ui}/vite.config.ts)
   set(korrin_pages_cc ${korrin_generated}/compiled_pages.cc)
+  # The npm packages the interface build bundled, for the package's licence notices.
+  set_property(GLOBAL PROPERTY korrin_bundled_packages ${korrin_generated}/bundled-packages.json)
   # Builds share desktop/ui/dist; the lock keeps two builds from writing it at once.
   add_custom_command(
-    OUTPUT ${korrin_pages_cc}
+    OUTPUT ${korrin_pages_cc} ${korrin_generated}/bundled-packages.json
     COMMAND flock ${korrin_ui}/node_modules/.korrin-build.lock
-            sh -c "npm run build --silent >/dev/null && \"$1\" dist \"$2\""
+            sh -c "npm run build --silent >/dev/null && \"$1\" dist \"$2\" && \
+                   cp node_modules/.korrin/bundled-packages.json \"$3\""
             build-pages $<TARGET_FILE:korrin_embed> ${korrin_pages_cc}
+            ${korrin_generated}/bundled-packages.json
     WORKING_DIRECTORY ${korrin_ui}
     DEPENDS korrin_embed ${korrin_ui_inputs}
     COMMENT "Building the interface and its embedded page table"
