@@ -3,7 +3,7 @@
 // locked one, or its licence is unknown or not what its licence file holds.
 //
 //   node copyright.mjs --out FILE --source-dir DIR --licence LICENSE --lock package-lock.json
-//     --bundled bundled-packages.json [--library NAME:DEBIAN_PACKAGE:INCLUDE_DIR ...]
+//     [--bundled bundled-packages.json] [--library NAME:DEBIAN_PACKAGE:INCLUDE_DIR ...]
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { parseArgs } from 'node:util';
@@ -35,8 +35,9 @@ function licenceFileOf(dir, name) {
 }
 
 try {
-  const bundled = readJson(args.bundled);
-  checkLocked(bundled, readJson(args.lock));
+  // A build without the desktop program (no interface) bundles no npm package.
+  const bundled = args.bundled ? readJson(args.bundled) : [];
+  if (args.bundled) checkLocked(bundled, readJson(args.lock));
   const paragraphs = [projectParagraph(read(args.licence))];
   for (const pkg of bundled) {
     paragraphs.push(
