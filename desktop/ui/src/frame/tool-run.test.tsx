@@ -1,15 +1,8 @@
-import { cleanup, screen, waitFor } from '@testing-library/react';
-import { FakeShell } from '../test/fake-shell';
+import { screen, waitFor } from '@testing-library/react';
+import { setUpFakeShell } from '../test/fake-shell';
 import { renderApp } from '../test/render-app';
 
-let shell: FakeShell;
-beforeEach(() => {
-  shell = new FakeShell();
-});
-afterEach(() => {
-  cleanup();
-  shell.assertNoSurprises();
-});
+const shell = setUpFakeShell();
 
 const status = (message: string, update = false) => ({ update, error: false, message });
 const log = () => screen.getByTestId('log').textContent;
