@@ -98,7 +98,7 @@ describe('server log page', () => {
       observe = () => this.report();
       disconnect = () => {};
       unobserve = () => {};
-    };
+    } as unknown as typeof ResizeObserver;
     try {
       runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
       await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(2));
