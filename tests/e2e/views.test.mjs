@@ -121,8 +121,9 @@ test('Theme run left by Alt+B, then a Builder run: the sidebar stays busy until 
     await app.until(() => app.page(() => window.__themeDone === true), { what: 'the theme run to end' });
     assert.equal(await disabledItems(), 7);
     assert.equal((await button('Ok')).disabled, true);
-    // A real click on an item is refused while the Builder runs.
-    await app.driver.command('POST', `/element/${await app.element('.menu-item[title^="Package"]')}/click`, {});
+    // A real click cannot reach an item while the Builder runs.
+    const item = await app.element('.menu-item[title^="Package"]');
+    await assert.rejects(app.driver.command('POST', `/element/${item}/click`, {}), /not interactable/);
     await untilView(app, 'builder');
   } finally {
     rmSync(holdTheme, { force: true });
@@ -235,7 +236,7 @@ test('A long flood into a tool view keeps its last 100,000 lines under the dropp
     // Chunks cut inside a line add a line each, so the tool's 150,000 are a floor.
     assert.ok(Number(notice[1].replaceAll(',', '')) + kept >= 150_000);
     assert.deepEqual(lines.slice(-2), ['step 2', 'Done']);
-    assert.match(lines.slice(-12).join(''), /29999$/);
+    assert.match(lines.slice(-12, -2).join(''), /29999$/);
   } finally {
     rmSync(flood, { force: true });
   }
