@@ -202,7 +202,18 @@ class App {
   // Runs `fn` (synchronously) in the page of the window labelled `label` and answers its value, or
   // undefined while no such window exists. WebDriver sees the main window and every window opened
   // after start-up.
-  async inWindow(label, fn, ...args) {
+  inWindow(label, fn, ...args) {
+    return this.#inWindowRun(label, () => this.page(fn, ...args));
+  }
+
+  // Waits until the page of the window labelled `label` has drawn two frames more, so that what it
+  // showed when asked is on the screen.
+  painted(label) {
+    return this.#inWindowRun(label, () => this.driver.executeAsync(
+      'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));', []));
+  }
+
+  async #inWindowRun(label, run) {
     const home = await this.driver.command('GET', '/window');
     try {
       for (const handle of await this.driver.command('GET', '/window/handles')) {
@@ -210,7 +221,7 @@ class App {
         try {
           await this.driver.command('POST', '/window', { handle });
           const own = await this.driver.execute('return window.__KORRIN__.window.getCurrent().label;');
-          if (own === label) return await this.page(fn, ...args);
+          if (own === label) return await run();
         } catch (error) {
           if (!(error instanceof WebDriverError)) throw error;
           // the window closed while it was looked at

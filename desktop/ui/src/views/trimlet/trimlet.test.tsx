@@ -1,15 +1,8 @@
-import { cleanup, screen, waitFor } from '@testing-library/react';
-import { deferred, FakeShell } from '../../test/fake-shell';
+import { screen, waitFor } from '@testing-library/react';
+import { deferred, setUpFakeShell } from '../../test/fake-shell';
 import { renderApp } from '../../test/render-app';
 
-let shell: FakeShell;
-beforeEach(() => {
-  shell = new FakeShell();
-});
-afterEach(() => {
-  cleanup();
-  shell.assertNoSurprises();
-});
+const shell = setUpFakeShell();
 
 const lists = { i_list: 'a.js\nb.js\n', p_list: 'c.js\n', p_boot: 'boot.js\n' };
 
