@@ -1,23 +1,34 @@
 import { Save } from 'lucide-react';
-import { type ChangeEventHandler, useState } from 'react';
+import { type ChangeEventHandler, useEffect, useState } from 'react';
 import { FieldRow, Fieldset, RadioField } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { TrimletRecord } from '../../records/records';
 import { errorText } from '../../shell/error-text';
-import { saveTooltip, trimletArgs, trimletIsValid } from './trimlet-rules';
+import {
+  loadFailure,
+  saveRefusal,
+  saveTooltip,
+  trimletArgs,
+  trimletIsValid,
+} from './trimlet-rules';
+import type { ListLoad } from './use-list-load';
 
 export interface TrimletViewProps {
   state: TrimletRecord;
   setWorking: (working: boolean) => void;
   onInputChange: ChangeEventHandler<HTMLInputElement | HTMLTextAreaElement>;
   onSaveLists: () => Promise<unknown>;
+  lists: ListLoad;
+  // Loads the lists from disk again; answers whether they loaded.
+  onLoadLists: () => Promise<boolean>;
 }
 
 export function TrimletView(props: TrimletViewProps) {
   const { state } = props;
   const [saving, setSaving] = useState(false);
   const [saveStatus, setSaveStatus] = useState('');
+  const [saveFailed, setSaveFailed] = useState(false);
   const run = useToolRun({
     title: 'Trimworks',
     command: 'trimlet',
@@ -27,19 +38,45 @@ export function TrimletView(props: TrimletViewProps) {
     setWorking: props.setWorking,
   });
 
+  // Lists that failed to load are asked for again each time the view is shown, so that a file
+  // mended meanwhile is taken up without a restart.
+  const { lists, onLoadLists } = props;
+  const [failedWhenShown] = useState(lists.state === 'failed');
+  useEffect(() => {
+    if (failedWhenShown) void onLoadLists();
+  }, [failedWhenShown, onLoadLists]);
+
   const save = () => {
+    const refusal = saveRefusal(lists);
+    setSaveFailed(false);
+    if (refusal !== null) {
+      setSaveStatus(refusal);
+      return;
+    }
     setSaving(true);
     setSaveStatus('');
     props
       .onSaveLists()
       .then(
         () => setSaveStatus('Lists saved.'),
-        (error) => setSaveStatus(`Could not save list files: ${errorText(error)}`),
+        (error) => {
+          setSaveStatus(`Could not save list files: ${errorText(error)}`);
+          setSaveFailed(true);
+        },
       )
       .finally(() => setSaving(false));
   };
 
+  // Replaces what the view holds by what the files hold now, at the user's word.
+  const loadAgain = () => {
+    setSaveStatus('');
+    setSaveFailed(false);
+    void onLoadLists().then((loaded) => loaded && setSaveStatus('Lists loaded.'));
+  };
+
   const off = run.running || saving;
+  const listsOff = off || lists.state !== 'loaded';
+  const status = saveStatus !== '' ? saveStatus : loadFailure(lists);
   const oriel = state.system === 'p';
   const tooltip = saveTooltip(state);
   const input = props.onInputChange;
@@ -82,10 +119,20 @@ export function TrimletView(props: TrimletViewProps) {
             </span>
           </span>
         </FieldRow>
-        {saveStatus !== '' && <div className="trimlet-status">{saveStatus}</div>}
+        {status !== '' && <div className="trimlet-status">{status}</div>}
+        {(saveFailed || lists.state === 'failed') && (
+          <button
+            type="button"
+            className="trimlet-load-again"
+            disabled={lists.state === 'loading'}
+            onClick={loadAgain}
+          >
+            Load lists again
+          </button>
+        )}
       </Fieldset>
       {oriel && (
-        <Fieldset legend="Boot" disabled={off} className="fieldset-flex">
+        <Fieldset legend="Boot" disabled={listsOff} className="fieldset-flex">
           <textarea
             name="boot"
             aria-label="Boot"
@@ -95,7 +142,7 @@ export function TrimletView(props: TrimletViewProps) {
           />
         </Fieldset>
       )}
-      <Fieldset legend="Main" disabled={off} className="fieldset-flex">
+      <Fieldset legend="Main" disabled={listsOff} className="fieldset-flex">
         <textarea
           name="list"
           aria-label="Main"
