@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { launch } from './lib/korrin.mjs';
+import { kTimeouts, launch } from './lib/korrin.mjs';
 import { showView, untilView } from './lib/views.mjs';
 
 const config = mkdtempSync(join(tmpdir(), 'korrin-e2e-lists-'));
@@ -56,7 +56,8 @@ const listPath = (name) => join(listDir, name);
 const onDisk = () => Object.fromEntries(
   ['sablon-list.json', 'oriel-list.json', 'oriel-boot.json'].map((n) => [n, readFileSync(listPath(n), 'utf8')]));
 const status = () => app.page(() => document.querySelector('.trimlet-status')?.textContent ?? '');
-const untilStatus = (check, what) => app.until(async () => check(await status()), { what });
+const untilStatus = (check, what, timeout = kTimeouts.condition) =>
+  app.until(async () => check(await status()), { what, timeout });
 const pick = (label) => app.page((text) => {
   const found = [...document.querySelectorAll('label')].find((l) => l.textContent === text);
   document.getElementById(found.htmlFor).click();
@@ -108,7 +109,8 @@ test('a list too large to load again is not saved', async () => {
   await app.page(() => { document.querySelector('textarea[name=list]').style.display = 'none'; });
   await setList('list', '\u0001', 3 << 20);
   await save();
-  await untilStatus((t) => t.startsWith('Could not save list files: '), 'the refused save');
+  // Some 18 MB cross to the back end and are read there: as long as a tool run on a loaded machine.
+  await untilStatus((t) => t.startsWith('Could not save list files: '), 'the refused save', kTimeouts.run);
   assert.equal(await status(), `Could not save list files: Could not save trimlet file ${listPath('oriel-list.json')}: the file is larger than 16 MiB`);
   assert.deepEqual(onDisk(), before);
   await setList('list', '');
