@@ -29,6 +29,8 @@ export function TrimletView(props: TrimletViewProps) {
   const [saving, setSaving] = useState(false);
   const [saveStatus, setSaveStatus] = useState('');
   const [saveFailed, setSaveFailed] = useState(false);
+  // A save refused for lists not loaded: its message lasts while they are not.
+  const [refused, setRefused] = useState(false);
   const run = useToolRun({
     title: 'Trimworks',
     command: 'trimlet',
@@ -47,14 +49,11 @@ export function TrimletView(props: TrimletViewProps) {
   }, [failedWhenShown, onLoadLists]);
 
   const save = () => {
-    const refusal = saveRefusal(lists);
     setSaveFailed(false);
-    if (refusal !== null) {
-      setSaveStatus(refusal);
-      return;
-    }
-    setSaving(true);
     setSaveStatus('');
+    setRefused(saveRefusal(lists) !== null);
+    if (saveRefusal(lists) !== null) return;
+    setSaving(true);
     props
       .onSaveLists()
       .then(
@@ -76,7 +75,7 @@ export function TrimletView(props: TrimletViewProps) {
 
   const off = run.running || saving;
   const listsOff = off || lists.state !== 'loaded';
-  const status = saveStatus !== '' ? saveStatus : loadFailure(lists);
+  const status = (refused && saveRefusal(lists)) || saveStatus || loadFailure(lists);
   const oriel = state.system === 'p';
   const tooltip = saveTooltip(state);
   const input = props.onInputChange;

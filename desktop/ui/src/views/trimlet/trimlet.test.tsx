@@ -143,4 +143,5 @@ test('Save before the start-up load has answered sends nothing', async () => {
   expect(shell.callsOf('save_trimlet_lists')).toHaveLength(0);
   load.resolve(lists);
   await waitFor(() => expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n'));
+  expect(screen.queryByText(/Could not/)).toBeNull();
 });
