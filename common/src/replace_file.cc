@@ -88,8 +88,8 @@ std::optional<ReplaceFailure> replace_files(std::span<const FileContent> files) 
     std::string error = committed.error();
     for (std::size_t j = i; j-- > 0;) {
       if (auto back = put_back(staged[j].target(), previous[j]); !back) {
-        error += fmt::format("; {} could not be put back as it was: {}", files[j].path,
-                             back.error());
+        error +=
+            fmt::format("; {} could not be put back as it was: {}", files[j].path, back.error());
       }
     }
     return ReplaceFailure{i, std::move(error)};

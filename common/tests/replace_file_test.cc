@@ -76,8 +76,9 @@ TEST(ReplaceFiles, WhenALaterFileCannotBeReplacedTheEarlierOnesGetTheirContentBa
   ::chmod((dotfiles / "list.json").c_str(), 0600);
   fs::create_symlink(dotfiles / "list.json", config / "list.json");
   fs::create_directory(config / "boot.json");
-  const common::FileContent files[] = {
-      {config / "list.json", "new list"}, {config / "fresh.json", "new"}, {config / "boot.json", "x"}};
+  const common::FileContent files[] = {{config / "list.json", "new list"},
+                                       {config / "fresh.json", "new"},
+                                       {config / "boot.json", "x"}};
 
   auto failure = common::replace_files(files);
   ASSERT_TRUE(failure.has_value());

@@ -198,7 +198,8 @@ common::Status save_trimlet_lists(shell::App&, const std::string& system, const 
   if (auto failure = common::replace_files(contents)) {
     return refused(paths[failure->index], failure->error);
   }
-  for (std::size_t i = 0; i < paths.size(); ++i) known_contents[paths[i]] = fingerprint_of(texts[i]);
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    known_contents[paths[i]] = fingerprint_of(texts[i]);
   return common::Ok{};
 }
 
