@@ -13,7 +13,7 @@ import {
   kThemeDefaults,
   kTrimletDefaults,
 } from '../records/defaults';
-import type { Package, ServerPackage, TrimletLists, TrimletSystem } from '../records/records';
+import type { Package, ServerPackage, TrimletSystem } from '../records/records';
 import { invoke } from '../shell/korrin';
 import { BuilderView } from '../views/builder/BuilderView';
 import { CreatorView } from '../views/creator/CreatorView';
@@ -23,6 +23,7 @@ import { PackageView } from '../views/package/PackageView';
 import { ServerView } from '../views/server/ServerView';
 import { ThemeView } from '../views/theme/ThemeView';
 import { TrimletView } from '../views/trimlet/TrimletView';
+import { useListLoad } from '../views/trimlet/use-list-load';
 import { useBusyViews } from './busy-views';
 import { kSplashDelayMs, replaceSplash } from './splash-transition';
 
@@ -56,13 +57,7 @@ export default function App() {
   const [trimlet, setTrimlet] = useState(kTrimletDefaults);
   const [server, setServer] = useState(kServerDefaults);
 
-  useEffect(() => {
-    invoke<TrimletLists>('get_trimlet_lists').then(
-      ({ i_list, p_list, p_boot }) =>
-        setTrimlet((record) => ({ ...record, i_list, p_list, p_boot })),
-      (error) => console.error('Could not load trimlet lists', error),
-    );
-  }, []);
+  const { lists: trimletLists, loadLists } = useListLoad(setTrimlet);
 
   useEffect(() => {
     const timer = setTimeout(() => void replaceSplash(), kSplashDelayMs);
@@ -279,6 +274,8 @@ export default function App() {
               setWorking={setWorkingOf('trimlet')}
               onInputChange={onTrimletInput}
               onSaveLists={onSaveLists}
+              lists={trimletLists}
+              onLoadLists={loadLists}
             />
           }
         />
