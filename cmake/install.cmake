@@ -2,9 +2,16 @@
 #   <prefix>/lib/korrin/       the program folder: korrin, its tools in bin/, the default list
 #                              files in resources/trimlet/
 #   <prefix>/bin/              launchers: relative symbolic links into the program folder
-#   <prefix>/share/            the desktop entry and the icons
+#   <prefix>/share/            the desktop entry, the icons, the manual pages, and in
+#                              doc/korrin/ the copyright file and the changelog
 # `cpack` in a build folder makes one .deb of it (prefix /usr).
 set(korrin_program_dir lib/korrin)
+
+set(korrin_default_maintainer "korrin developers <korrin@localhost>")
+set(KORRIN_PACKAGE_MAINTAINER "${korrin_default_maintainer}" CACHE STRING
+    "Maintainer of the Debian package and author of its changelog entry: \"Name <mail address>\"")
+
+include(${CMAKE_CURRENT_LIST_DIR}/package/documents.cmake)
 
 # A relative link holds under DESTDIR and in the package alike. korrin finds its folder through
 # /proc/self/exe, which resolves the link.
@@ -41,11 +48,14 @@ set(CPACK_PACKAGE_NAME korrin)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Developer control panel for the Oriel and Sablon web applications")
 set(CPACK_PACKAGE_DESCRIPTION
-    "korrin starts the developers' build tools (theme packer, package builder, repository
-exporter, local servers, Sencha Cmd) from one window and follows their output.
-trimlet, its minifier, builds the combined script and style bundles.")
-set(CPACK_PACKAGE_CONTACT "korrin developers <korrin@localhost>" CACHE STRING
-    "Maintainer of the Debian package")
+    "korrin starts the developers' build tools (theme packer, package builder,
+repository exporter, local servers, Sencha Cmd) from one window and follows
+their output. trimlet, its minifier, builds the combined script and style
+bundles.")
+set(CPACK_PACKAGE_CONTACT "${KORRIN_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${KORRIN_PACKAGE_MAINTAINER}")
+# For tests/install/package.sh, which tolerates the placeholder's mail host only while it is set.
+set(CPACK_KORRIN_DEFAULT_MAINTAINER "${korrin_default_maintainer}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Library dependencies come from the binaries (dpkg-shlibdeps); trimlet runs uglifyjs when present.

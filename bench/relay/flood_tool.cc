@@ -2,11 +2,15 @@
 //   flood_tool errors <error bytes> <output bytes>
 //       writes the error bytes to standard error in lines of 1,000 bytes while standard output
 //       stays open, then the output bytes to standard output in lines of 1,000 bytes
+//   flood_tool for <seconds>
+//       writes 100-byte lines to standard error for that many seconds while standard output stays
+//       open, then "done <bytes written>" to standard output
 //   flood_tool line <bytes>
 //       writes one line to standard output and closes it, then writes the bytes to standard error
 //       as one line without a line feed
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,12 +49,29 @@ int main(int argc, char** argv) {
     write_all(1, lines_block('o'), std::strtoull(argv[3], nullptr, 10));
     return 0;
   }
+  if (argc == 3 && std::strcmp(argv[1], "for") == 0) {
+    std::string line(99, 'e');
+    line += '\n';
+    std::string block;
+    for (int i = 0; i < 640; ++i) block += line;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(argv[2]));
+    unsigned long long written = 0;
+    while (std::chrono::steady_clock::now() < end) {
+      write_all(2, block, block.size());
+      written += block.size();
+    }
+    const std::string done = "done " + std::to_string(written) + "\n";
+    write_all(1, done, done.size());
+    return 0;
+  }
   if (argc == 3 && std::strcmp(argv[1], "line") == 0) {
     write_all(1, "started\n", 8);
     ::close(1);
     write_all(2, std::string(1 << 20, 'x'), std::strtoull(argv[2], nullptr, 10));
     return 0;
   }
-  std::fprintf(stderr, "usage: flood_tool errors <error bytes> <output bytes> | line <bytes>\n");
+  std::fprintf(stderr,
+               "usage: flood_tool errors <error bytes> <output bytes> | for <seconds> | "
+               "line <bytes>\n");
   return 2;
 }

@@ -1,8 +1,9 @@
 // The main page's answer time while a local server prints without pause (see run.sh).
-import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
 import { launch } from '../../tests/e2e/lib/korrin.mjs';
+import { webProcessTicks } from '../../tests/e2e/lib/processes.mjs';
 import { programCopy } from '../../tests/e2e/lib/program.mjs';
 import { sleep } from '../../tests/e2e/lib/webdriver.mjs';
 
@@ -22,31 +23,6 @@ mkdirSync(join(servers, 'web'), { recursive: true });
 
 const app = await launch({ binary: program.binary });
 await app.driver.command('POST', '/timeouts', { script: kGiveUpMs, pageLoad: 5000, implicit: 0 });
-
-// The program's processes: WebKitWebDriver's child and all below it.
-function processTree(pid) {
-  let all = [pid];
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
-    const children = readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
-    for (const child of children.split(/\s+/).filter(Boolean)) all = all.concat(processTree(Number(child)));
-  }
-  return all;
-}
-
-// CPU time (clock ticks) of the web processes, which run every page.
-function webProcessTicks() {
-  let ticks = 0;
-  for (const pid of processTree(app.driver.child.pid)) {
-    try {
-      if (!readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
-      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return ticks;
-}
 
 // Answer times (ms) of a trivial script in the main page, each tagged with its start (s).
 async function sample(forSeconds) {
@@ -80,18 +56,24 @@ const line = (name, f) =>
 try {
   await app.untilLoaded();
   await app.untilHandedOver();
-  let ticks = webProcessTicks();
+  let ticks = webProcessTicks(app);
   const idle = figures(await sample(kIdleSeconds));
-  const idleCpu = (webProcessTicks() - ticks) / kIdleSeconds;
+  const idleCpu = (webProcessTicks(app) - ticks) / kIdleSeconds;
 
   const label = await app.startServer(servers);
-  ticks = webProcessTicks();
+  ticks = webProcessTicks(app);
   const started = performance.now();
   const busy = await sample(seconds);
-  const busyCpu = (webProcessTicks() - ticks) / ((performance.now() - started) / 1000);
+  const busyCpu = (webProcessTicks(app) - ticks) / ((performance.now() - started) / 1000);
   const frozen = busy.find((t) => t.failed);
   const lines = frozen ? undefined
-    : await app.inWindow(label, () => document.getElementById('server-log').textContent.split('\n').length);
+    : await app.inWindow(label, () => {
+      // The page lays out only the rows in view; its spacer is as tall as all the lines.
+      const log = document.getElementById('server-log');
+      const spacer = log.firstElementChild;
+      return spacer?.style.height ? Math.round(parseFloat(spacer.style.height) / parseFloat(getComputedStyle(log).lineHeight))
+        : log.textContent.split('\n').length;
+    });
 
   console.log(`server-log: the main page's answer time (WebDriver round trip of a trivial script)`);
   console.log(line('no server (peer)', idle));

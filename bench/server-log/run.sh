@@ -2,7 +2,9 @@
 # Chatty local server benchmark (not a test; never run in CI): the main page's answer time while a
 # server prints without pause, against the same page's answer time with no server running.
 #
-#   bench/server-log/run.sh [build folder] [seconds]     (default: build/debug, 60 s)
+#   bench/server-log/run.sh [build folder] [seconds] [loaded]     (default: build/debug, 60 s)
+#
+# With `loaded`, one busy loop per processor runs meanwhile (started and ended by their pids).
 #
 # Starts the real korrin on a virtual display through WebKitWebDriver (as the end-to-end suite
 # does) with a fake `hostlet` that prints numbered lines as fast as it can for the given seconds.
@@ -15,4 +17,14 @@ export KORRIN_BIN="$build/desktop/korrin"
 export KORRIN_SCREENSHOT="$build/desktop/korrin_screenshot"
 export KORRIN_BENCH_SECONDS="${2:-60}"
 [ -x "$KORRIN_BIN" ] || { echo "server-log bench: $KORRIN_BIN is missing; build first" >&2; exit 1; }
+loops=()
+stop_loops() { for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done; }
+trap stop_loops EXIT
+if [ "${3:-}" = loaded ]; then
+  for _ in $(seq "$(nproc)"); do
+    bash -c 'while :; do :; done' &
+    loops+=("$!")
+  done
+  echo "server-log: ${#loops[@]} busy loops running"
+fi
 node "$root/bench/server-log/bench.mjs"

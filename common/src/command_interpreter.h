@@ -23,7 +23,14 @@ struct command_ending {
 // files that stand for many tools; elsewhere the program itself, found on PATH. Standard input,
 // output and error, the environment and the current folder are inherited. A program that cannot be
 // found is reported on standard error, as the interpreter does. Fails only when the interpreter
-// cannot be started or waited for.
+// cannot be started or waited for. The command runs in a process group (a job on Windows) of its
+// own, so that end_commands() reaches whatever it started.
 Result<command_ending> run_in_command_interpreter(const std::vector<std::string>& command);
+
+// Ends the command that run_in_command_interpreter is running, with every process it started, and
+// any it starts later, at once. For a program that is being stopped: the caller of
+// run_in_command_interpreter then never returns, so it goes on with nothing while the program
+// ends. Safe from any thread.
+void end_commands();
 
 }  // namespace common

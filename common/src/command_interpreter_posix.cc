@@ -1,9 +1,24 @@
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <iostream>
 
 #include "command_interpreter.h"
 #include "process.h"
+#include "running_command.h"
 
 namespace common {
+namespace {
+
+// Waits until the child has ended but leaves it to be reaped: until then its id, and so its
+// group's, stays its own.
+void wait_unreaped(int pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
 
 Result<command_ending> run_in_command_interpreter(const std::vector<std::string>& command) {
   if (command.empty()) return command_ending{};
@@ -14,8 +29,12 @@ Result<command_ending> run_in_command_interpreter(const std::vector<std::string>
   auto child = Process::start({
       .program = command[0],
       .args = std::vector<std::string>(command.begin() + 1, command.end()),
+      .own_group = true,
   });
   if (!child) return child.failure();
+  remember_running_command(*child);
+  wait_unreaped(child->id());
+  forget_running_command();
   auto status = child->wait();
   if (!status) return status.failure();
   if (auto signal = child->ending_signal()) {

@@ -1,5 +1,6 @@
 #include "command_interpreter.h"
 #include "process.h"
+#include "running_command.h"
 
 namespace common {
 namespace {
@@ -14,9 +15,12 @@ Result<command_ending> run_in_command_interpreter(const std::vector<std::string>
   // Process::start escapes what follows "/C" for the interpreter's own reading of the line.
   std::vector<std::string> args{"/C"};
   args.insert(args.end(), command.begin(), command.end());
-  auto child = Process::start({.program = "cmd.exe", .args = std::move(args)});
+  auto child = Process::start({.program = "cmd.exe", .args = std::move(args), .own_group = true});
   if (!child) return child.failure();
+  // The job's handle names this group alone, also once cmd has ended.
+  remember_running_command(*child);
   auto status = child->wait();
+  forget_running_command();
   if (!status) return status.failure();
   if (*status == kCommandNotFound) return command_ending{.how = command_ending::kind::not_found};
   return command_ending{.how = command_ending::kind::exited, .number = *status};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "result.h"
@@ -17,8 +18,10 @@ class FolderLock {
   ~FolderLock();
 
   // Creates the folder at `path` when missing (with missing parents), then waits until no one
-  // else holds its lock and takes it.
-  static Result<FolderLock> acquire(const std::string& path);
+  // else holds its lock and takes it. `before_waiting`, when given, is called once if someone
+  // else holds the lock, before the wait begins.
+  static Result<FolderLock> acquire(const std::string& path,
+                                    const std::function<void()>& before_waiting = {});
 
  private:
   explicit FolderLock(int fd) : fd_(fd) {}

@@ -28,7 +28,8 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-Result<FolderLock> FolderLock::acquire(const std::string& path) {
+Result<FolderLock> FolderLock::acquire(const std::string& path,
+                                       const std::function<void()>& before_waiting) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error) return Error{os_error_text(error.value())};
@@ -36,7 +37,14 @@ Result<FolderLock> FolderLock::acquire(const std::string& path) {
   // other too. Close-on-exec keeps child processes from holding it.
   int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Error{last_os_error_text()};
-  while (::flock(fd, LOCK_EX) != 0) {
+  // A first try that does not wait tells whether someone else holds it.
+  int try_only = LOCK_NB;
+  while (::flock(fd, LOCK_EX | try_only) != 0) {
+    if (errno == EWOULDBLOCK && try_only != 0) {
+      if (before_waiting) before_waiting();
+      try_only = 0;
+      continue;
+    }
     if (errno == EINTR) continue;
     Error failure{last_os_error_text()};
     ::close(fd);

@@ -26,7 +26,28 @@ HeldPieces::HeldPieces(Limits limits) : limits_(std::move(limits)) {}
 
 void HeldPieces::hold(std::string_view piece) {
   if (failure_ || piece.empty()) return;
+  if (!in_tail_) {
+    const std::uint64_t room = limits_.head - head_used_;
+    if (kFrame + piece.size() <= room) return hold_in_head(piece);
+    // The piece straddles the end of the head: what fits ends the head, the rest begins the tail.
+    if (room > kFrame) {
+      const std::size_t fits = static_cast<std::size_t>(room - kFrame);
+      hold_in_head(piece.substr(0, fits));
+      piece.remove_prefix(fits);
+    }
+    close_head();
+    if (failure_) return;
+  }
+  hold_in_tail(piece);
+}
+
+void HeldPieces::hold_failure(std::string failure) {
+  if (!failure_) failure_ = std::move(failure);
+}
+
+void HeldPieces::hold_in_head(std::string_view piece) {
   const std::size_t framed = kFrame + piece.size();
+  head_used_ += framed;
   if (!spilling_ && memory_size_ + framed <= limits_.in_memory) {
     if (memory_.empty() || memory_.back().size() + framed > memory_.back().capacity()) {
       memory_.emplace_back().reserve(std::max(kBlock, framed));
@@ -37,42 +58,110 @@ void HeldPieces::hold(std::string_view piece) {
   }
   // Once a piece has gone to the file, every later one follows it there, so the order holds.
   spilling_ = true;
-  spill(piece);
+  append_pending(piece);
 }
 
-void HeldPieces::hold_failure(std::string failure) {
-  if (!failure_) failure_ = std::move(failure);
+void HeldPieces::close_head() {
+  write_pending();
+  in_tail_ = true;
+  ring_base_ = head_file_end_;
+  // One block more than the tail, so that dropping the oldest block always keeps the whole tail.
+  ring_size_ = limits_.tail + kBlock;
 }
 
-void HeldPieces::spill(std::string_view piece) {
-  if (!file_.is_open()) {
-    auto file = SpillFile::create(limits_.spill_folder.empty() ? temp_dir() : limits_.spill_folder);
-    if (!file) return fail_to_hold(file.error());
-    file_ = std::move(file).value();
+void HeldPieces::hold_in_tail(std::string_view piece) {
+  tail_piece_bytes_ += piece.size();
+  // A piece longer than the whole tail keeps only its end.
+  if (kFrame + piece.size() > limits_.tail) {
+    if (limits_.tail <= kFrame) return;
+    piece.remove_prefix(piece.size() - static_cast<std::size_t>(limits_.tail - kFrame));
   }
+  append_pending(piece);
+}
+
+bool HeldPieces::open_file() {
+  if (file_.is_open()) return true;
+  auto file = SpillFile::create(limits_.spill_folder.empty() ? temp_dir() : limits_.spill_folder);
+  if (!file) {
+    fail_to_hold(file.error());
+    return false;
+  }
+  file_ = std::move(file).value();
+  return true;
+}
+
+void HeldPieces::append_pending(std::string_view piece) {
+  if (!open_file()) return;
   if (pending_.size() + kFrame + piece.size() > kBlock) write_pending();
   if (failure_) return;
   if (pending_.capacity() < kBlock) pending_.reserve(kBlock);
   append_framed(pending_, piece);
+  pending_piece_bytes_ += piece.size();
 }
 
 void HeldPieces::write_pending() {
   if (pending_.empty()) return;
-  auto written = file_.write(pending_.data(), pending_.size());
+  if (in_tail_) return write_to_ring();
+  auto written = file_.write_at(head_file_end_, pending_.data(), pending_.size());
   if (!written) return fail_to_hold(written.error());
-  spilled_ += pending_.size();
+  head_file_end_ += pending_.size();
   pending_.clear();
+  pending_piece_bytes_ = 0;
+}
+
+void HeldPieces::write_to_ring() {
+  const std::uint64_t size = pending_.size();
+  while (!ring_.empty() && ring_used_ + size > ring_size_) {
+    ring_used_ -= ring_.front().size;
+    ring_piece_bytes_ -= ring_.front().piece_bytes;
+    ring_.pop_front();
+  }
+  // A block that reaches the end of the ring goes on at its start.
+  const std::uint64_t first = std::min(size, ring_size_ - ring_at_);
+  auto written = file_.write_at(ring_base_ + ring_at_, pending_.data(), first);
+  if (written && first < size) {
+    written = file_.write_at(ring_base_, pending_.data() + first, size - first);
+  }
+  if (!written) return fail_to_hold(written.error());
+  ring_.push_back({ring_at_, size, pending_piece_bytes_});
+  ring_at_ = (ring_at_ + size) % ring_size_;
+  ring_used_ += size;
+  ring_piece_bytes_ += pending_piece_bytes_;
+  pending_.clear();
+  pending_piece_bytes_ = 0;
 }
 
 void HeldPieces::fail_to_hold(const std::string& why) {
   failure_ = "Could not hold the output: " + why;
   failure_drops_ = true;
   std::string().swap(pending_);
+  pending_piece_bytes_ = 0;
+}
+
+// Whether bytes were left out between the head and the tail.
+bool HeldPieces::cut() const {
+  return tail_piece_bytes_ > ring_piece_bytes_ || ring_used_ > limits_.tail;
+}
+
+void HeldPieces::finish_holding() {
+  finished_ = true;
+  write_pending();
+  if (head_file_end_ > 0) segments_.push_back({0, head_file_end_});
+  for (const auto& block : ring_) {
+    const std::uint64_t first = std::min(block.size, ring_size_ - block.at);
+    segments_.push_back({ring_base_ + block.at, first});
+    if (first < block.size) segments_.push_back({ring_base_, block.size - first});
+  }
+  for (const auto& segment : segments_) spilled_end_ += segment.size;
+  std::string().swap(pending_);
 }
 
 bool HeldPieces::empty() const {
-  return current_at_ == current_.size() && memory_.empty() && read_back_ == spilled_ &&
-         pending_.empty() && !failure_;
+  if (!finished_) {
+    return memory_.empty() && head_file_end_ == 0 && pending_.empty() && !in_tail_ && !failure_;
+  }
+  return current_at_ == current_.size() && memory_.empty() && spilled_read_ == spilled_end_ &&
+         !waiting_ && (notice_given_ || !cut()) && !failure_;
 }
 
 Result<std::size_t> HeldPieces::read(char* buffer, std::size_t size) {
@@ -90,75 +179,126 @@ Result<std::size_t> HeldPieces::read(char* buffer, std::size_t size) {
 }
 
 bool HeldPieces::next_piece() {
+  if (!finished_) finish_holding();
+  current_.clear();
+  current_at_ = 0;
+  bool from_head = false;
   if (!memory_.empty()) {
     const std::string& block = memory_.front();
     Length length;
     std::memcpy(&length, block.data() + memory_at_, kFrame);
     current_.assign(block, memory_at_ + kFrame, length);
-    current_at_ = 0;
     memory_at_ += kFrame + length;
     if (memory_at_ == block.size()) {
       memory_.pop_front();
       memory_at_ = 0;
     }
-    return true;
+    from_head = true;
+  } else if (spilled_read_ < head_file_end_) {
+    if (!read_spilled_piece(current_)) return false;
+    from_head = true;
+  } else if (cut() && !notice_given_) {
+    load_notice();
+    return !current_.empty() || next_piece();
+  } else if (waiting_) {
+    current_ = std::move(*waiting_);
+    waiting_.reset();
+  } else if (spilled_read_ < spilled_end_) {
+    if (!read_spilled_piece(current_)) return false;
+  } else {
+    release_file();
+    return false;
   }
-  return file_.is_open() && next_spilled_piece();
+  // The head's last line ends before the notice, so that the notice is a line of its own.
+  if (from_head && cut() && memory_.empty() && spilled_read_ == head_file_end_ &&
+      current_.back() != '\n') {
+    current_ += '\n';
+  }
+  return true;
 }
 
-bool HeldPieces::next_spilled_piece() {
-  if (!rewound_) {
-    rewound_ = true;
-    write_pending();
-    if (auto at_start = file_.rewind(); !at_start) {
-      spilled_ = 0;
-      fail_to_hold(at_start.error());
+void HeldPieces::load_notice() {
+  notice_given_ = true;
+  // The ring holds up to a block more than the tail: the oldest pieces beyond it are left out too.
+  std::uint64_t skip = ring_used_ > limits_.tail ? ring_used_ - limits_.tail : 0;
+  std::uint64_t kept = ring_piece_bytes_;
+  std::string piece;
+  while (skip > 0 && spilled_read_ < spilled_end_) {
+    if (!read_spilled_piece(piece)) {
+      current_.clear();
+      return;
     }
+    const std::uint64_t framed = kFrame + piece.size();
+    if (framed <= skip) {
+      skip -= framed;
+      kept -= piece.size();
+      continue;
+    }
+    // The piece straddles the start of the tail: its end is kept.
+    if (piece.size() > skip) {
+      waiting_ = piece.substr(static_cast<std::size_t>(skip));
+      kept -= skip;
+    } else {
+      kept -= piece.size();
+    }
+    skip = 0;
   }
+  current_ = "… " + std::to_string(tail_piece_bytes_ - kept) + " bytes left out …\n";
+}
+
+bool HeldPieces::read_spilled_piece(std::string& into) {
   Length length = 0;
-  Status got = Ok{};
-  if (read_back_ < spilled_) {
-    got = read_spilled(reinterpret_cast<char*>(&length), kFrame);
-    if (got) {
-      current_.resize(length);
-      got = read_spilled(current_.data(), length);
-    }
-    if (got) {
-      current_at_ = 0;
-      return true;
-    }
-    fail_to_hold(got.error());
+  Status got = read_spilled(reinterpret_cast<char*>(&length), kFrame);
+  if (got) {
+    into.resize(length);
+    got = read_spilled(into.data(), length);
   }
-  // All read back, or unreadable: the file and its buffer go.
-  file_ = SpillFile{};
-  std::string().swap(in_);
-  in_at_ = 0;
-  read_back_ = spilled_;
-  current_.clear();
-  current_at_ = 0;
+  if (got) return true;
+  into.clear();
+  fail_to_hold(got.error());
+  // Unreadable: nothing more of the file is handed out.
+  spilled_read_ = spilled_end_;
+  notice_given_ = true;
+  waiting_.reset();
+  release_file();
   return false;
 }
 
 Status HeldPieces::read_spilled(char* out, std::size_t size) {
   while (size > 0) {
     if (in_at_ == in_.size()) {
-      const auto left =
-          static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, spilled_ - read_back_));
-      in_.resize(left);
+      if (segments_.empty()) return Error{"the spill file ended early"};
+      const Segment& segment = segments_.front();
+      const auto take =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, segment.size - segment_at_));
+      in_.resize(take);
       in_at_ = 0;
-      auto n = left == 0 ? Result<std::size_t>(std::size_t{0}) : file_.read(in_.data(), left);
-      if (!n) return Error{n.error()};
-      if (*n == 0) return Error{"the spill file ended early"};
-      in_.resize(*n);
+      if (auto got = file_.read_at(segment.offset + segment_at_, in_.data(), take); !got) {
+        in_.clear();
+        return got;
+      }
+      segment_at_ += take;
+      if (segment_at_ == segment.size) {
+        segments_.pop_front();
+        segment_at_ = 0;
+      }
     }
     const std::size_t take = std::min(size, in_.size() - in_at_);
     std::memcpy(out, in_.data() + in_at_, take);
     in_at_ += take;
-    read_back_ += take;
+    spilled_read_ += take;
     out += take;
     size -= take;
   }
   return Ok{};
+}
+
+// All read back, or unreadable: the file and its buffers go.
+void HeldPieces::release_file() {
+  file_ = SpillFile{};
+  segments_.clear();
+  std::string().swap(in_);
+  in_at_ = 0;
 }
 
 }  // namespace common

@@ -14,11 +14,18 @@ namespace common {
 
 // The pieces of a stream read ahead of its reader, handed out later as the same pieces in the same
 // order: in memory up to a limit, beyond it in a spill file. All holding comes before handing out.
+//
+// What is held is bounded: every piece costs its bytes and four bytes of framing, and only the
+// first pieces up to `head` and the last up to `tail` are kept, a piece on either cut split there.
+// When bytes were left out between the two, the line "… {count} bytes left out …" comes between
+// them, the head ending in a line feed before it.
 class HeldPieces {
  public:
   struct Limits {
-    // Bytes kept in memory, four bytes of framing per piece included.
+    // Bytes of the head kept in memory; the rest of the head and the tail go to the spill file.
     std::size_t in_memory = std::size_t{1} << 20;
+    std::uint64_t head = std::uint64_t{32} << 20;
+    std::uint64_t tail = std::uint64_t{32} << 20;
     // Where the spill file is made; the temporary folder when empty.
     std::string spill_folder;
   };
@@ -39,13 +46,35 @@ class HeldPieces {
   bool dropped() const { return dropped_; }
 
  private:
-  void spill(std::string_view piece);
+  // Bytes of the spill file, in the order they are read back.
+  struct Segment {
+    std::uint64_t offset;
+    std::uint64_t size;
+  };
+  // One write of the tail into its ring: whole framed pieces.
+  struct RingBlock {
+    std::uint64_t at;  // within the ring
+    std::uint64_t size;
+    std::uint64_t piece_bytes;  // framing not counted
+  };
+
+  void hold_in_head(std::string_view piece);
+  void hold_in_tail(std::string_view piece);
+  void close_head();
+  bool open_file();
+  void append_pending(std::string_view piece);
   void write_pending();
+  void write_to_ring();
+  void finish_holding();
+  bool cut() const;
   // Loads the next piece into `current_`; false when no piece is left.
   bool next_piece();
-  bool next_spilled_piece();
-  // Reads exactly `size` bytes of the spill file through `in_`.
+  // The notice of what was left out; the first kept piece of the tail waits behind it.
+  void load_notice();
+  bool read_spilled_piece(std::string& into);
+  // Reads exactly `size` bytes of the spilled stream through `in_`.
   Status read_spilled(char* out, std::size_t size);
+  void release_file();
   void fail_to_hold(const std::string& why);
 
   Limits limits_;
@@ -54,14 +83,33 @@ class HeldPieces {
   std::deque<std::string> memory_;
   std::size_t memory_size_ = 0;
   std::size_t memory_at_ = 0;  // in the first block
+  std::uint64_t head_used_ = 0;
   bool spilling_ = false;
   SpillFile file_;
-  std::string pending_;        // framed pieces not yet written to the file
-  std::uint64_t spilled_ = 0;  // bytes of whole pieces in the file
-  bool rewound_ = false;
-  std::uint64_t read_back_ = 0;  // bytes of the file consumed
-  std::string in_;               // bytes read from the file, not yet consumed
+  std::string pending_;  // framed pieces not yet written to the file
+  std::uint64_t pending_piece_bytes_ = 0;
+  std::uint64_t head_file_end_ = 0;  // the head's bytes in the file come first
+
+  // The tail: once the head is full, the last pieces in a ring of the file after the head.
+  bool in_tail_ = false;
+  std::uint64_t ring_base_ = 0;
+  std::uint64_t ring_size_ = 0;
+  std::uint64_t ring_at_ = 0;  // where the next block goes
+  std::deque<RingBlock> ring_;
+  std::uint64_t ring_used_ = 0;
+  std::uint64_t ring_piece_bytes_ = 0;
+  std::uint64_t tail_piece_bytes_ = 0;  // every byte that went past the head, kept or not
+
+  bool finished_ = false;
+  std::deque<Segment> segments_;
+  std::uint64_t segment_at_ = 0;  // read from the first segment
+  std::uint64_t spilled_end_ = 0;
+  std::uint64_t spilled_read_ = 0;  // bytes of the spilled stream consumed
+  std::string in_;                  // bytes read from the file, not yet consumed
   std::size_t in_at_ = 0;
+  bool notice_given_ = false;
+  std::optional<std::string> waiting_;  // the first kept piece of the tail, behind the notice
+
   std::string current_;  // the piece being handed out
   std::size_t current_at_ = 0;
   std::optional<std::string> failure_;

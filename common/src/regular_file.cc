@@ -9,7 +9,7 @@ namespace common {
 Result<std::string> read_at_most(
     std::size_t expected_size, std::size_t max_bytes,
     const std::function<Result<std::size_t>(char*, std::size_t)>& read_some) {
-  if (expected_size > max_bytes) return Error{larger_than_text(max_bytes)};
+  if (auto fits = within_read_limit(expected_size, max_bytes); !fits) return Error{fits.error()};
   std::string bytes(expected_size, '\0');
   std::size_t have = 0;
   // One byte more than allowed tells a file that grew meanwhile.
@@ -23,9 +23,14 @@ Result<std::string> read_at_most(
     if (*n == 0) break;
     have += *n;
   }
-  if (have > max_bytes) return Error{larger_than_text(max_bytes)};
+  if (auto fits = within_read_limit(have, max_bytes); !fits) return Error{fits.error()};
   bytes.resize(have);
   return bytes;
+}
+
+Status within_read_limit(std::size_t size, std::size_t max_bytes) {
+  if (size > max_bytes) return Error{larger_than_text(max_bytes)};
+  return Ok{};
 }
 
 std::string not_regular_file_text() {

@@ -18,6 +18,9 @@ inline constexpr std::size_t kMaxReadFileBytes = std::size_t{16} << 20;
 Result<std::string> read_regular_file(const std::string& path,
                                       std::size_t max_bytes = kMaxReadFileBytes);
 
+// Whether a file of `size` bytes is one that read_regular_file reads: its failure text when not.
+Status within_read_limit(std::size_t size, std::size_t max_bytes = kMaxReadFileBytes);
+
 // The read loop of read_regular_file for a file of `expected_size` bytes that may have grown:
 // `read_some(buffer, size)` answers how many bytes it read, 0 at the end, or the failure.
 Result<std::string> read_at_most(

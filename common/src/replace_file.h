@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -7,11 +11,52 @@
 
 namespace common {
 
+// New content for a file, written to a new file beside it and flushed to the disk, but not yet in
+// its place. A symbolic link stays a link: the content is staged for the link's final target, and
+// a link to nothing fails. Move-only; what is never committed is deleted.
+class StagedFile {
+ public:
+  // Fails with the system's error text.
+  static Result<StagedFile> stage(const std::string& path, std::string_view bytes);
+
+  StagedFile(StagedFile&& other) noexcept;
+  StagedFile& operator=(StagedFile&& other) noexcept;
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+  ~StagedFile();
+
+  // Renames the staged file over the target, keeping the target's permissions. Once only.
+  Status commit();
+
+  // The file that commit() replaces: the path itself, or the link's final target.
+  const std::filesystem::path& target() const { return target_; }
+
+ private:
+  StagedFile(std::filesystem::path target, std::filesystem::path staged)
+      : target_(std::move(target)), staged_(std::move(staged)) {}
+  void discard();
+
+  std::filesystem::path target_;
+  std::filesystem::path staged_;  // empty once committed or discarded
+};
+
 // Replaces the whole content of the file at `path` (created when missing) with `bytes`, so that a
-// failure at any point leaves the previous content whole: the bytes go to a new file in the same
-// folder, are flushed to the disk, and that file is renamed over `path`. Fails with the system's
-// error text. A symbolic link at `path` stays: its target is replaced, the new file made beside the
-// target; a link to nothing fails.
+// failure at any point leaves the previous content whole. Fails with the system's error text.
 Status replace_file(const std::string& path, std::string_view bytes);
+
+struct FileContent {
+  std::string path;
+  std::string_view bytes;
+};
+
+struct ReplaceFailure {
+  std::size_t index;  // of the file that could not be replaced
+  std::string error;  // the system's error text
+};
+
+// Replaces every file or none. Every new content is staged before any file is touched; when one
+// cannot take its place, the files replaced before it get their previous content back (one that
+// did not exist is removed again).
+std::optional<ReplaceFailure> replace_files(std::span<const FileContent> files);
 
 }  // namespace common

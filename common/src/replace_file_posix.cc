@@ -55,7 +55,7 @@ Result<std::string> replaced_file(const std::string& path) {
 
 }  // namespace
 
-Status replace_file(const std::string& link_or_path, std::string_view bytes) {
+Result<StagedFile> StagedFile::stage(const std::string& link_or_path, std::string_view bytes) {
   const auto target = replaced_file(link_or_path);
   if (!target) return Error{target.error()};
   const std::string& path = *target;
@@ -67,12 +67,17 @@ Status replace_file(const std::string& link_or_path, std::string_view bytes) {
   if (fd < 0) return Error{last_os_error_text()};
   staged_name.assign(name.data());
 
-  Status status = finish_staged_file(fd, path, bytes);
-  if (status.ok() && ::rename(staged_name.c_str(), path.c_str()) != 0) {
-    status = Error{last_os_error_text()};
+  if (auto finished = finish_staged_file(fd, path, bytes); !finished) {
+    ::unlink(staged_name.c_str());
+    return Error{finished.error()};
   }
-  if (!status.ok()) ::unlink(staged_name.c_str());
-  return status;
+  return StagedFile(path, staged_name);
+}
+
+Status StagedFile::commit() {
+  if (::rename(staged_.c_str(), target_.c_str()) != 0) return Error{last_os_error_text()};
+  staged_.clear();
+  return Ok{};
 }
 
 }  // namespace common

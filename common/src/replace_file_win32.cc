@@ -50,7 +50,7 @@ Result<std::wstring> replaced_file(const std::string& path) {
 
 }  // namespace
 
-Status replace_file(const std::string& link_or_path, std::string_view bytes) {
+Result<StagedFile> StagedFile::stage(const std::string& link_or_path, std::string_view bytes) {
   const auto target = replaced_file(link_or_path);
   if (!target) return Error{target.error()};
   // The staged file sits beside the target so that the rename never crosses volumes.
@@ -69,12 +69,20 @@ Status replace_file(const std::string& link_or_path, std::string_view bytes) {
   Status status = write_all(file, bytes);
   if (status.ok() && !::FlushFileBuffers(file)) status = Error{last_os_error_text()};
   ::CloseHandle(file);
-  if (status.ok() && !::MoveFileExW(staged.c_str(), target->c_str(),
-                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    status = Error{last_os_error_text()};
+  if (!status.ok()) {
+    ::DeleteFileW(staged.c_str());
+    return Error{status.error()};
   }
-  if (!status.ok()) ::DeleteFileW(staged.c_str());
-  return status;
+  return StagedFile(*target, staged);
+}
+
+Status StagedFile::commit() {
+  if (!::MoveFileExW(staged_.c_str(), target_.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return Error{last_os_error_text()};
+  }
+  staged_.clear();
+  return Ok{};
 }
 
 }  // namespace common

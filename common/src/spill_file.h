@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "result.h"
 
 namespace common {
 
-// A temporary file without a name that vanishes when closed: bytes are appended to it, then read
-// back from the start. Move-only; closes itself.
+// A temporary file without a name that vanishes when closed, written and read at given offsets.
+// Move-only; closes itself.
 class SpillFile {
  public:
   SpillFile() = default;
@@ -22,12 +23,10 @@ class SpillFile {
   static Result<SpillFile> create(const std::string& folder);
 
   bool is_open() const;
-  // Appends all of the bytes.
-  Status write(const char* data, std::size_t size);
-  // Moves back to the start for reading.
-  Status rewind();
-  // Reads up to `size` bytes; 0 at the end of the file.
-  Result<std::size_t> read(char* buffer, std::size_t size);
+  // Writes all of the bytes from `offset` on.
+  Status write_at(std::uint64_t offset, const char* data, std::size_t size);
+  // Reads exactly `size` bytes from `offset` on; fails when the file ends before.
+  Status read_at(std::uint64_t offset, char* buffer, std::size_t size);
 
  private:
   void close();

@@ -44,30 +44,33 @@ Result<SpillFile> SpillFile::create(const std::string& folder) {
   return file;
 }
 
-Status SpillFile::write(const char* data, std::size_t size) {
+Status SpillFile::write_at(std::uint64_t offset, const char* data, std::size_t size) {
   while (size > 0) {
-    ssize_t n = ::write(handle_, data, size);
+    ssize_t n = ::pwrite(handle_, data, size, static_cast<off_t>(offset));
     if (n < 0) {
       if (errno == EINTR) continue;
       return os_failure();
     }
     data += n;
+    offset += static_cast<std::uint64_t>(n);
     size -= static_cast<std::size_t>(n);
   }
   return Ok{};
 }
 
-Status SpillFile::rewind() {
-  if (::lseek(handle_, 0, SEEK_SET) < 0) return os_failure();
-  return Ok{};
-}
-
-Result<std::size_t> SpillFile::read(char* buffer, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::read(handle_, buffer, size);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return os_failure();
+Status SpillFile::read_at(std::uint64_t offset, char* buffer, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::pread(handle_, buffer, size, static_cast<off_t>(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_failure();
+    }
+    if (n == 0) return Error{"the spill file ended early"};
+    buffer += n;
+    offset += static_cast<std::uint64_t>(n);
+    size -= static_cast<std::size_t>(n);
   }
+  return Ok{};
 }
 
 }  // namespace common

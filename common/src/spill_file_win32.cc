@@ -1,6 +1,5 @@
 #include <windows.h>
 
-
 #include "os_error.h"
 #include "spill_file.h"
 #include "windows_text_win32.h"
@@ -46,28 +45,50 @@ Result<SpillFile> SpillFile::create(const std::string& folder) {
   return file;
 }
 
-Status SpillFile::write(const char* data, std::size_t size) {
+namespace {
+
+// Where a read or write of a synchronous handle starts.
+OVERLAPPED at(std::uint64_t offset) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(offset);
+  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return where;
+}
+
+DWORD at_most_once(std::size_t size) {
+  return static_cast<DWORD>(size < kMostAtOnce ? size : kMostAtOnce);
+}
+
+}  // namespace
+
+Status SpillFile::write_at(std::uint64_t offset, const char* data, std::size_t size) {
   while (size > 0) {
     DWORD n = 0;
-    const DWORD wanted = static_cast<DWORD>(size < kMostAtOnce ? size : kMostAtOnce);
-    if (!::WriteFile(int_to_handle(handle_), data, wanted, &n, nullptr)) return os_failure();
+    OVERLAPPED where = at(offset);
+    if (!::WriteFile(int_to_handle(handle_), data, at_most_once(size), &n, &where)) {
+      return os_failure();
+    }
     data += n;
+    offset += n;
     size -= n;
   }
   return Ok{};
 }
 
-Status SpillFile::rewind() {
-  LARGE_INTEGER start{};
-  if (!::SetFilePointerEx(int_to_handle(handle_), start, nullptr, FILE_BEGIN)) return os_failure();
+Status SpillFile::read_at(std::uint64_t offset, char* buffer, std::size_t size) {
+  while (size > 0) {
+    DWORD n = 0;
+    OVERLAPPED where = at(offset);
+    if (!::ReadFile(int_to_handle(handle_), buffer, at_most_once(size), &n, &where)) {
+      return ::GetLastError() == ERROR_HANDLE_EOF ? Error{"the spill file ended early"}
+                                                  : os_failure();
+    }
+    if (n == 0) return Error{"the spill file ended early"};
+    buffer += n;
+    offset += n;
+    size -= n;
+  }
   return Ok{};
-}
-
-Result<std::size_t> SpillFile::read(char* buffer, std::size_t size) {
-  DWORD n = 0;
-  const DWORD wanted = static_cast<DWORD>(size < kMostAtOnce ? size : kMostAtOnce);
-  if (!::ReadFile(int_to_handle(handle_), buffer, wanted, &n, nullptr)) return os_failure();
-  return std::size_t{n};
 }
 
 }  // namespace common

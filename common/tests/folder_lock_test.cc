@@ -45,26 +45,30 @@ TEST(FolderLock, WaitsForAnotherHolderAndIsFreedWhenThatProcessDies) {
   EXPECT_TRUE(locked);
 }
 
-TEST(FolderLock, TwoHoldersInOneProcessExcludeEachOther) {
+TEST(FolderLock, TwoHoldersInOneProcessExcludeEachOtherAndTheSecondIsToldItWaits) {
   test_support::temp_folder temp;
   std::string folder = temp / "a/creator";
+  std::atomic<int> told = 0;
   std::optional<FolderLock> first;
   {
-    auto lock = FolderLock::acquire(folder);
+    auto lock = FolderLock::acquire(folder, [&] { ++told; });
     ASSERT_TRUE(lock.ok()) << lock.error();
     first.emplace(std::move(*lock));
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(told, 0) << "a free lock is taken without waiting";
   std::atomic<bool> locked = false;
   std::thread second([&] {
-    EXPECT_TRUE(FolderLock::acquire(folder).ok());
+    EXPECT_TRUE(FolderLock::acquire(folder, [&] { ++told; }).ok());
     locked = true;
   });
   EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
   EXPECT_FALSE(locked);
+  EXPECT_EQ(told, 1);
   first.reset();
   second.join();
   EXPECT_TRUE(locked);
+  EXPECT_EQ(told, 1);
 }
 
 }  // namespace

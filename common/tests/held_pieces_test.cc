@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,10 +106,142 @@ TEST(HeldPieces, AFailedSpillHandsOutWhatWasHeldThenAFailureThatDroppedBytes) {
   held.hold_failure("a later read error");
   auto out = hand_out(held, 8192);
   EXPECT_EQ(out.reads, (std::vector<std::string>{"abc"}));
+#ifdef _WIN32
+  EXPECT_TRUE(out.failure.starts_with("Could not hold the output: ")) << out.failure;
+#else
   EXPECT_EQ(out.failure, "Could not hold the output: Not a directory (os error 20)");
+#endif
   EXPECT_TRUE(held.dropped());
   char byte;
   EXPECT_EQ(*held.read(&byte, 1), 0u);
+}
+
+// Pieces of `size` bytes, each of its own letters, so that a piece out of place shows.
+std::vector<std::string> lettered(int count, std::size_t size) {
+  std::vector<std::string> pieces;
+  for (int i = 0; i < count; ++i) {
+    std::string piece;
+    for (std::size_t j = 0; j < size; ++j) piece += static_cast<char>('a' + (i + j) % 26);
+    pieces.push_back(piece);
+  }
+  return pieces;
+}
+
+std::string notice(std::uint64_t left_out) {
+  return "… " + std::to_string(left_out) + " bytes left out …\n";
+}
+
+// Each piece costs its bytes and four of framing: head 100 and tail 100 keep five pieces of 16
+// bytes at either end, or three pieces of 26 and six bytes of the fourth.
+TEST(HeldPieces, KeepsTheHeadAndTheTailWithTheCountOfWhatWasLeftOutBetween) {
+  temp_folder dir;
+  using Reads = std::vector<std::string>;
+  const auto p16 = lettered(30, 16);
+  const auto p26 = lettered(20, 26);
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+    Reads want;
+  };
+  const Case cases[] = {
+      {"whole pieces at both ends",
+       p16,
+       {p16[0], p16[1], p16[2], p16[3], p16[4] + "\n", notice(20 * 16), p16[25], p16[26], p16[27],
+        p16[28], p16[29]}},
+      {"pieces straddle both cuts",
+       p26,
+       {p26[0], p26[1], p26[2], p26[3].substr(0, 6) + "\n", notice(20 * 26 - 2 * (3 * 26 + 6)),
+        p26[16].substr(20), p26[17], p26[18], p26[19]}},
+      {"exactly what fits: nothing left out", Reads(p16.begin(), p16.begin() + 10),
+       Reads(p16.begin(), p16.begin() + 10)},
+      {"one piece more than fits",
+       Reads(p16.begin(), p16.begin() + 11),
+       {p16[0], p16[1], p16[2], p16[3], p16[4] + "\n", notice(16), p16[6], p16[7], p16[8], p16[9],
+        p16[10]}},
+      {"a head ending in a line feed gets none more",
+       {std::string(94, 'h') + "\n", std::string(96, 'g'), std::string(96, 't')},
+       {std::string(94, 'h') + "\n", notice(96), std::string(96, 't')}},
+      {"a piece longer than both ends keeps its start and its end",
+       {"head", std::string(250, 'x') + "end"},
+       {"head", std::string(88, 'x') + "\n", notice(165 - 96), std::string(93, 'x') + "end"}},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t in_memory : {std::size_t{0}, std::size_t{60}, std::size_t{1000}}) {
+      SCOPED_TRACE(std::string(c.name) + ", in memory " + std::to_string(in_memory));
+      common::HeldPieces held(
+          {.in_memory = in_memory, .head = 100, .tail = 100, .spill_folder = dir.path().string()});
+      for (const auto& piece : c.pieces) held.hold(piece);
+      held.hold_failure("a later read error");
+      auto out = hand_out(held, 8192);
+      EXPECT_EQ(out.reads, c.want);
+      EXPECT_EQ(out.failure, "a later read error");
+    }
+  }
+  common::HeldPieces small({.head = 10, .tail = 12, .spill_folder = dir.path().string()});
+  for (const auto& piece :
+       {std::string("abcdefghij"), std::string(30, 'y'), std::string("0123456789")}) {
+    small.hold(piece);
+  }
+  EXPECT_EQ(hand_out(small, 8192).reads,
+            (std::vector<std::string>{"abcdef\n", notice(4 + 30 + 2), "23456789"}));
+}
+
+std::uint64_t fnv1a(std::string_view bytes) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// A flood far beyond both ends, in pieces of every size up to a pipe read, spilled and wrapped
+// round the tail's ring many times: the first and the last bytes arrive whole, in order.
+TEST(HeldPieces, AFloodKeepsItsFirstAndLastBytesInOrder) {
+  temp_folder dir;
+  constexpr std::uint64_t kHead = 1 << 20;
+  constexpr std::uint64_t kTail = (1 << 20) + 12345;
+  common::HeldPieces held(
+      {.in_memory = 64 * 1024, .head = kHead, .tail = kTail, .spill_folder = dir.path().string()});
+  std::vector<std::string> pieces;
+  std::uint64_t total = 0;
+  for (std::uint32_t i = 0; total < (24u << 20); ++i) {
+    std::string piece = std::to_string(i) + ":";
+    piece.resize(std::max<std::size_t>(piece.size(), 1 + (i * 7919u) % 8192),
+                 static_cast<char>('A' + i % 58));
+    total += piece.size();
+    held.hold(piece);
+    pieces.push_back(std::move(piece));
+  }
+
+  // The two ends by the same costs, counted from either end of the stream.
+  std::string head;
+  std::uint64_t used = 0;
+  std::size_t i = 0;
+  for (; used + 4 + pieces[i].size() <= kHead; ++i) {
+    head += pieces[i];
+    used += 4 + pieces[i].size();
+  }
+  if (kHead - used > 4) {
+    const std::size_t fits = kHead - used - 4;
+    head += pieces[i].substr(0, fits);
+    pieces[i].erase(0, fits);
+  }
+  std::string tail;
+  used = 0;
+  std::size_t j = pieces.size();
+  for (; used + 4 + pieces[j - 1].size() <= kTail; --j) {
+    tail.insert(0, pieces[j - 1]);
+    used += 4 + pieces[j - 1].size();
+  }
+  if (kTail - used > 4)
+    tail.insert(0, pieces[j - 1].substr(pieces[j - 1].size() - (kTail - used - 4)));
+  std::uint64_t after_head = 0;
+  for (std::size_t k = i; k < pieces.size(); ++k) after_head += pieces[k].size();
+  const std::string want = head + "\n" + notice(after_head - tail.size()) + tail;
+
+  std::string got;
+  for (const auto& read : hand_out(held, 8192).reads) got += read;
+  EXPECT_EQ(got.size(), want.size());
+  EXPECT_EQ(fnv1a(got), fnv1a(want));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 }  // namespace

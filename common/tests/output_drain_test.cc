@@ -7,33 +7,15 @@
 #include <vector>
 
 #include "process.h"
+#include "support/head_and_tail.h"
+#include "support/stream_pieces.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-// What `seq 1 <last>` writes.
-std::string numbers(int last) {
-  std::string all;
-  for (int i = 1; i <= last; ++i) all += std::to_string(i) + "\n";
-  return all;
-}
-
-std::vector<std::string> read_pieces(common::ByteSource& source, std::size_t size) {
-  std::vector<std::string> pieces;
-  std::string buffer(size, '\0');
-  for (;;) {
-    auto n = source.read(buffer.data(), buffer.size());
-    EXPECT_TRUE(n.ok());
-    if (!n || *n == 0) return pieces;
-    pieces.push_back(buffer.substr(0, *n));
-  }
-}
-
-std::string joined(const std::vector<std::string>& pieces) {
-  std::string all;
-  for (const auto& piece : pieces) all += piece;
-  return all;
-}
+using test_support::joined;
+using test_support::numbers;
+using test_support::read_pieces;
 
 // A child that fills its error pipe far beyond the pipe's capacity before it writes its output
 // would stall a reader that waits for the end of standard output first.
@@ -99,6 +81,23 @@ TEST(OutputDrain, AFailedSpillEndsStandardErrorWithAFailureAndDrainsTheRest) {
   EXPECT_LE(held.size(), 65536u);
   EXPECT_EQ(held, numbers(200000).substr(0, held.size()));
   EXPECT_EQ(*drain.errors().read(buffer.data(), buffer.size()), 0u);
+  EXPECT_EQ(*child->wait(), 0);
+}
+
+// Beyond both ends, standard error keeps its first and last bytes with one line between them that
+// counts what was left out, however the reads of the pipe fell.
+TEST(OutputDrain, KeepsTheFirstAndLastBytesOfAFloodWithTheCountBetween) {
+  auto child = common::Process::start({.program = "sh",
+                                       .args = {"-c", "seq 1 1000000 >&2; echo out"},
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .stderr_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  common::OutputDrain drain(child->stdout_pipe(), &child->stderr_pipe(), 8192,
+                            {.in_memory = 65536, .head = 1 << 20, .tail = 1 << 20});
+  EXPECT_EQ(joined(read_pieces(drain.output(), 8192)), "out\n");
+  const std::string all = joined(read_pieces(drain.errors(), 8192));
+  const std::string want = numbers(1000000);
+  test_support::expect_head_notice_tail(all, want, 2u << 20);
   EXPECT_EQ(*child->wait(), 0);
 }
 

@@ -68,4 +68,48 @@ TEST(ReplaceFile, ADanglingLinkFailsAndCreatesNothing) {
   EXPECT_TRUE(fs::is_symlink(dir / "list.json"));
 }
 
+// The second rename fails after the first has happened: the second target is a folder.
+TEST(ReplaceFiles, WhenALaterFileCannotBeReplacedTheEarlierOnesGetTheirContentBack) {
+  temp_folder config;
+  temp_folder dotfiles;
+  write_file(dotfiles / "list.json", "old list");
+  ::chmod((dotfiles / "list.json").c_str(), 0600);
+  fs::create_symlink(dotfiles / "list.json", config / "list.json");
+  fs::create_directory(config / "boot.json");
+  const common::FileContent files[] = {{config / "list.json", "new list"},
+                                       {config / "fresh.json", "new"},
+                                       {config / "boot.json", "x"}};
+
+  auto failure = common::replace_files(files);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->index, 2u);
+  EXPECT_EQ(failure->error, "Is a directory (os error 21)");
+  EXPECT_TRUE(fs::is_symlink(config / "list.json"));
+  EXPECT_EQ(read_file(dotfiles / "list.json"), "old list");
+  EXPECT_EQ(fs::status(dotfiles / "list.json").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(names_in(config.path()), (std::vector<std::string>{"boot.json", "list.json"}))
+      << "the file that did not exist is gone again, and no staged file is left";
+  EXPECT_EQ(names_in(dotfiles.path()), (std::vector<std::string>{"list.json"}));
+}
+
+TEST(ReplaceFiles, ReplacesEveryFileOrStagesNothingWhenOneCannotBeStaged) {
+  temp_folder dir;
+  write_file(dir / "a.json", "old a");
+  fs::create_symlink(dir / "gone/b.json", dir / "b.json");
+  const common::FileContent dangling[] = {{dir / "a.json", "new a"}, {dir / "b.json", "new b"}};
+  auto failure = common::replace_files(dangling);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->index, 1u);
+  EXPECT_EQ(read_file(dir / "a.json"), "old a");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a.json", "b.json"}));
+
+  fs::remove(dir / "b.json");
+  const common::FileContent both[] = {{dir / "a.json", "new a"}, {dir / "b.json", "new b"}};
+  EXPECT_FALSE(common::replace_files(both).has_value());
+  EXPECT_EQ(read_file(dir / "a.json"), "new a");
+  EXPECT_EQ(read_file(dir / "b.json"), "new b");
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"a.json", "b.json"}));
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 # The web-view shell. Its pure parts (page table lookup, MIME types, link pattern, operation table,
-# page bridge, event delivery) build everywhere; the GTK backend, the embedded pages and the
+# page bridge and messages, event delivery, window limits, reload pacing) build everywhere; the GTK backend, the embedded pages and the
 # program korrin only with KORRIN_BUILD_SHELL.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(brotli REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
@@ -17,12 +17,16 @@ add_library(korrin_shell_logic STATIC
   src/shell/event_delivery.cc
   src/shell/link_pattern.cc
   src/shell/mime_type.cc
+  src/shell/page_message.cc
+  src/shell/reload_pacing.cc
   src/shell/shell_operations.cc
+  src/shell/window_limits.cc
   ${korrin_generated}/bridge_source.cc
 )
 target_include_directories(korrin_shell_logic PUBLIC src)
-target_link_libraries(korrin_shell_logic PUBLIC common fmt::fmt nlohmann_json::nlohmann_json
-                      PkgConfig::brotli)
+# korrin_core for the program's JSON nesting limit, which page messages are held to.
+target_link_libraries(korrin_shell_logic PUBLIC common korrin_core fmt::fmt
+                      nlohmann_json::nlohmann_json PkgConfig::brotli)
 
 if(KORRIN_BUILD_TESTS)
   add_executable(korrin_shell_tests
@@ -31,7 +35,10 @@ if(KORRIN_BUILD_TESTS)
     tests/shell/embedded_table_test.cc
     tests/shell/link_pattern_test.cc
     tests/shell/mime_type_test.cc
+    tests/shell/page_message_test.cc
+    tests/shell/reload_pacing_test.cc
     tests/shell/shell_operations_test.cc
+    tests/shell/window_limits_test.cc
   )
   target_link_libraries(korrin_shell_tests PRIVATE korrin_shell_logic GTest::gtest_main)
   gtest_discover_tests(korrin_shell_tests DISCOVERY_TIMEOUT 60)
@@ -88,12 +95,16 @@ if(KORRIN_BUILD_SHELL)
   list(APPEND korrin_ui_inputs ${korrin_ui}/index.html ${korrin_ui}/package.json
        ${korrin_ui}/package-lock.json ${korrin_ui}/vite.config.ts)
   set(korrin_pages_cc ${korrin_generated}/compiled_pages.cc)
+  # The npm packages the interface build bundled, for the package's licence notices.
+  set_property(GLOBAL PROPERTY korrin_bundled_packages ${korrin_generated}/bundled-packages.json)
   # Builds share desktop/ui/dist; the lock keeps two builds from writing it at once.
   add_custom_command(
-    OUTPUT ${korrin_pages_cc}
+    OUTPUT ${korrin_pages_cc} ${korrin_generated}/bundled-packages.json
     COMMAND flock ${korrin_ui}/node_modules/.korrin-build.lock
-            sh -c "npm run build --silent >/dev/null && \"$1\" dist \"$2\""
+            sh -c "npm run build --silent >/dev/null && \"$1\" dist \"$2\" && \
+                   cp node_modules/.korrin/bundled-packages.json \"$3\""
             build-pages $<TARGET_FILE:korrin_embed> ${korrin_pages_cc}
+            ${korrin_generated}/bundled-packages.json
     WORKING_DIRECTORY ${korrin_ui}
     DEPENDS korrin_embed ${korrin_ui_inputs}
     COMMENT "Building the interface and its embedded page table"

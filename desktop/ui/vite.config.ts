@@ -2,14 +2,25 @@
 import { resolve } from 'node:path';
 import react from '@vitejs/plugin-react';
 import { defineConfig } from 'vite';
+import { bundledPackages } from './build/bundled-packages.ts';
 import { checkDist } from './build/check-dist.ts';
-import { openSansFont } from './build/open-sans-font.ts';
+import { kOpenSansPackage, openSansFont } from './build/open-sans-font.ts';
 import { kEmbeddedFiles, kFontFiles, kScriptFile, kStyleFile } from './build/embedded-files.ts';
 
 const outDir = resolve(import.meta.dirname, 'dist');
+// Outside dist/, which holds only what the program embeds.
+const bundledPackagesFile = resolve(
+  import.meta.dirname,
+  'node_modules/.korrin/bundled-packages.json',
+);
 
 export default defineConfig({
-  plugins: [react(), openSansFont(kFontFiles), checkDist(outDir, kEmbeddedFiles)],
+  plugins: [
+    react(),
+    openSansFont(kFontFiles),
+    bundledPackages(bundledPackagesFile, [kOpenSansPackage]),
+    checkDist(outDir, kEmbeddedFiles),
+  ],
   clearScreen: false,
   server: { port: 1420, strictPort: true },
   build: {

@@ -1,17 +1,20 @@
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support.h"
+#include "support/flock_waiters.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -194,6 +197,73 @@ TEST_F(TrimletRun, AnUnusableTemporaryFolderFailsOnlyWhenTheFirstJobStages) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "Sablon - ux: start\n");
   EXPECT_EQ(result.err, "Error: No such file or directory (os error 2)\n");
+}
+
+TEST_F(TrimletRun, EntriesThatAreNotRegularFilesAreRefusedWithoutBeingRead) {
+  const std::string fifo = root_ / "or/fifo.js";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  const std::string device_link = root_ / "or/zero.js";
+  std::filesystem::create_symlink("/dev/zero", device_link);
+  std::filesystem::create_symlink(root_ / "or/a.js", root_ / "or/link.js");
+  // A pipe without a writer would block for ever, /dev/zero would be read without end.
+  for (const std::string& entry : {fifo, std::string("/dev/zero"), device_link}) {
+    SCOPED_TRACE(entry);
+    auto result = trimlet({"-i", "--list", "$ORPATH/a.js " + entry});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "Sablon - ux: start\nSablon - ux: Concatenating files\n");
+    EXPECT_EQ(result.err, "Error: Could not read " + entry + ": the file is not a regular file\n");
+    EXPECT_EQ(staging_folders(), 0u);
+  }
+  auto linked = trimlet({"-i", "--list", "$ORPATH/link.js", "$ORPATH/link.js"});
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_EQ(tree("sablon/app/system-debug.js"), "var a = 1;\n") << "a link to a file is followed";
+}
+
+// Whether the process is gone or only waits to be reaped by whoever inherited it.
+bool has_ended(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  auto after_name = line.rfind(") ");
+  return after_name != std::string::npos && line[after_name + 2] == 'Z';
+}
+
+TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
+  // An uglifyjs that starts a process of its own, tells both ids, and waits to be killed.
+  const std::string started = root_ / "started";
+  write_file(root_.path() / "bin/uglifyjs",
+             "#!/bin/sh\n/bin/sleep 1000 &\necho $$ $! > \"$STARTED.tmp\"\n"
+             "/bin/mv \"$STARTED.tmp\" \"$STARTED\"\nwait\n");
+  std::filesystem::permissions(root_.path() / "bin/uglifyjs", std::filesystem::perms::owner_all);
+  scoped_env started_variable("STARTED", started);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    std::filesystem::remove(started);
+    auto child = common::Process::start(
+        {.program = TRIMLET_PATH, .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"}});
+    ASSERT_TRUE(child.ok()) << child.error();
+    if (!test_support::eventually([&] { return std::filesystem::exists(started); })) {
+      (void)child->kill();
+      (void)child->wait();
+      FAIL() << "uglifyjs did not start";
+    }
+    EXPECT_EQ(staging_folders(), 1u);
+    ASSERT_EQ(::kill(child->id(), signal), 0);
+    (void)child->wait();
+    EXPECT_EQ(child->ending_signal(), signal);
+    EXPECT_EQ(staging_folders(), 0u);
+    int minifier = 0, its_child = 0;
+    std::ifstream(started) >> minifier >> its_child;
+    ASSERT_GT(minifier, 0);
+    ASSERT_GT(its_child, 0);
+    EXPECT_TRUE(
+        test_support::eventually([&] { return has_ended(minifier) && has_ended(its_child); }));
+    // Left over, they would hold the test's output open: end them here.
+    for (int pid : {minifier, its_child}) {
+      if (!has_ended(pid)) ::kill(pid, SIGKILL);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_.path() / "sablon/app/ux.js"));
 }
 
 TEST_F(TrimletRun, AFailedMinifierLeavesThePlainConcatenationAndSaysSo) {

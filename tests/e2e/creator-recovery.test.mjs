@@ -1,6 +1,6 @@
 // The Creator's project mode when the SDK download goes wrong, through the real window: a cut-off
 // download says what happened, an archive that does not unpack is fetched again by the next run,
-// and two windows that need the SDK at once download it once.
+// and two windows that need the SDK at once download it once, the second saying that it waits.
 import { test, before, after, beforeEach, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
@@ -20,6 +20,7 @@ const data = mkdtempSync(join(tmpdir(), 'korrin-e2e-creator-data-'));
 const creatorFolder = join(data, 'korrin');
 let ftp;
 const apps = [];
+const waiting = "Waiting for another window's download of ext-6.6.0\n";
 
 // Starts a program on the shared data folder, shows its Creator view and answers its form.
 async function startCreator(server) {
@@ -125,11 +126,12 @@ test('Creator: two windows that need the SDK at once download it once', async ()
     { what: 'the first window to be downloading' });
   const secondRun = projectRun(second, 'journal', /Done$/, { timeout: 30000 });
   await second.app.until(() => hasLockWaiter(creatorFolder), { what: 'the second window to wait for the SDK' });
-  assert.equal(await second.form.log(), '', 'the waiting run has nothing to say yet');
+  await second.app.until(async () => await second.form.log() === waiting,
+    { what: 'the second window to say that it waits' });
   writeFileSync(release, '');
 
   const [firstLog, secondLog] = await Promise.all([firstRun, secondRun]);
   assert.match(firstLog, /^Downloading ext-6\.6\.0\nDownloading: 100%\nDonwloading complete\nUnzipping ext-6\.6\.0\nUnzipping complete\nsencha -sdk .* ledger .*\nDone$/);
-  assert.match(secondLog, /^sencha -sdk .* journal .*\nDone$/);
+  assert.match(secondLog, /^Waiting for another window's download of ext-6\.6\.0\nsencha -sdk .* journal .*\nDone$/);
   assert.equal(readFileSync(retrievals, 'utf8').trim().split('\n').length, 1, 'one download');
 });

@@ -3,11 +3,12 @@
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createConnection } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { startDisplay } from './lib/korrin.mjs';
+import { childrenOf } from './lib/processes.mjs';
 import { freePort, sleep } from './lib/webdriver.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'korrin-e2e-inspector-'));
@@ -17,23 +18,6 @@ after(async () => {
   for (const child of started) if (child.exitCode === null) child.kill('SIGKILL');
   rmSync(home, { recursive: true, force: true });
 });
-
-// The pids of the processes whose parent is `pid`, with their names.
-function childrenOf(pid) {
-  const found = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const status = readFileSync(`/proc/${entry}/status`, 'utf8');
-      if (new RegExp(`^PPid:\\s*${pid}$`, 'm').test(status)) {
-        found.push({ pid: Number(entry), name: /^Name:\s*(.*)$/m.exec(status)[1] });
-      }
-    } catch {
-      // ended meanwhile
-    }
-  }
-  return found;
-}
 
 const listens = (port) => new Promise((resolve) => {
   const socket = createConnection({ host: '127.0.0.1', port });

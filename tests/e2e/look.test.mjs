@@ -1,23 +1,29 @@
 // What the views look like in the light scheme, from computed styles, layout boxes, real pointer
-// events and the pixels WebDriver draws: equal columns, the pressed buttons, the log's scroll bar,
-// the list fieldsets' legends, the select, and the Trimlet save tooltip beside the radio buttons.
+// and key events and the pixels WebDriver draws: equal columns, the pressed buttons, the log's
+// scroll bar, the list fieldsets' legends, the select, the Trimlet save tooltip beside its button,
+// the disabled controls of a run, the boxes' contrast and the window's minimum size.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { formOf } from './lib/form.mjs';
 import { launch } from './lib/korrin.mjs';
-import { assertControls, assertEqualColumns, assertScrollBars, assertSelect, fillLog } from './lib/look.mjs';
+import { assertControls, assertDisabledLook, assertEqualColumns, assertFocusedSelect, assertMinimumSize,
+  assertScrollBars, assertSelect, fillLog, programForLooks } from './lib/look.mjs';
 import { kViews, showView, untilView } from './lib/views.mjs';
 
-const kLight = { border: '#cdc1b3', primary: '#2563eb', surface: '#fdfbf7', light: '#f2ede9' };
+const kLight = { border: '#cdc1b3', strong: '#9f896e', primary: '#2563eb', surface: '#fdfbf7', light: '#f2ede9' };
+const { program, orpath, holdFile } = programForLooks('look');
 let app, form;
 
 before(async () => {
-  app = await launch({ env: { ORPATH: '/nonexistent' } });
+  app = await launch({ binary: program.binary, env: { ORPATH: orpath } });
   form = formOf(app);
   await untilView(app, 'exporter');
   await app.untilHandedOver();
 });
-after(async () => { await app?.stop(); });
+after(async () => {
+  await app?.stop();
+  program.remove();
+});
 
 const kMouse = { type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' } };
 const transformOf = (text) => app.page((t) => getComputedStyle([...document.querySelectorAll('.toolbar button')]
@@ -74,33 +80,50 @@ test('"Boot" and "Main" keep their top border: the legends are as wide as their 
   await form.click('Sablon:');
 });
 
-test('the save tooltip shows beside the button, clear of the "Oriel:" radio button', async () => {
+test('the save tooltip shows beside the button, within its fieldset, clear of the "Oriel:" radio button and the "Save:" label', async () => {
   await showView(app, 'trimlet');
   const save = await app.origin('#system-save');
   const overlap = () => app.page(() => {
     const tip = document.querySelector('.trimlet-tooltip');
     if (getComputedStyle(tip).opacity !== '1') return null;
-    const label = [...document.querySelectorAll('label')].find((l) => l.textContent === 'Oriel:');
     const a = tip.getBoundingClientRect();
-    const radio = document.getElementById(label.htmlFor).getBoundingClientRect();
-    return { text: tip.textContent,
-      covers: a.left < radio.right && radio.left < a.right && a.top < radio.bottom && radio.top < a.bottom };
+    const covers = (b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const label = (text) => [...document.querySelectorAll('label')].find((l) => l.textContent === text);
+    const saveText = document.createRange();
+    saveText.selectNodeContents(label('Save:'));
+    const fieldset = tip.closest('fieldset').getBoundingClientRect();
+    return { text: tip.textContent, radio: covers(document.getElementById(label('Oriel:').htmlFor).getBoundingClientRect()),
+      label: covers(saveText.getBoundingClientRect()),
+      inside: fieldset.left <= a.left && a.right <= fieldset.right };
   });
+  const kClear = { text: 'Save Sablon list', radio: false, label: false, inside: true };
   await app.actions([{ ...kMouse, actions: [{ type: 'pointerMove', origin: save, x: 0, y: 0, duration: 0 }] }]);
-  assert.deepEqual(await app.until(overlap, { what: 'the tooltip under the pointer' }),
-    { text: 'Save Sablon list', covers: false });
+  assert.deepEqual(await app.until(overlap, { what: 'the tooltip under the pointer' }), kClear);
   await app.actions([{ ...kMouse, actions: [{ type: 'pointerMove', origin: 'viewport', x: 1, y: 1, duration: 0 }] }]);
   await app.page(() => document.getElementById('system-save').focus());
-  assert.deepEqual(await app.until(overlap, { what: 'the tooltip with the focus' }),
-    { text: 'Save Sablon list', covers: false });
+  assert.deepEqual(await app.until(overlap, { what: 'the tooltip with the focus' }), kClear);
+  await app.page(() => document.activeElement.blur());
 });
 
-test('the Builder\'s "Type:" select is as tall as the text fields, on the light surface', async () => {
+test('the Builder\'s "Type:" select is as tall as the text fields, on the light surface, and keeps its arrow with the focus', async () => {
   await showView(app, 'builder');
   await assertSelect(app, { surface: kLight.light });
+  await assertFocusedSelect(app, { surface: kLight.surface });
 });
 
-test('unticked check boxes and radio buttons are drawn on the light surface', async () => {
+test('unticked check boxes and radio buttons are drawn on the light surface, their edges 3:1 against the fieldset', async () => {
   await showView(app, 'exporter');
-  await assertControls(app, { surface: kLight.light, border: kLight.border });
+  await assertControls(app, { surface: kLight.light, border: kLight.strong });
+});
+
+test('during a run the text fields, the select and "Ok" are dimmed as the tick is', async () => {
+  await showView(app, 'builder');
+  await assertDisabledLook(app, form, holdFile);
+});
+
+test('the window keeps at least its minimum size, where no view scrolls sideways', async () => {
+  await assertMinimumSize(app, { scheme: 'light', views: Object.keys(kViews), prepare: async (view) => {
+    if (view === 'trimlet') await form.click('Oriel:');
+    if (view === 'exporter') await form.untilField('oriel');
+  } });
 });

@@ -2,7 +2,7 @@
 // reaching the page as events in order, and the window title following the call.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
@@ -12,8 +12,16 @@ const program = programCopy('runners');
 let app;
 
 before(async () => {
-  // Redraws a line, repeats it, writes to standard error first, and fails.
+  // With the theme "wait": marks that it runs, then waits for the file "release". Otherwise it
+  // redraws a line, repeats it, writes to standard error first, and fails.
   program.script('bin/skinrunner', [
+    'if [ "$2" = wait ]; then',
+    '  here=$(dirname "$0")/..',
+    '  : > "$here/runs/$$"',
+    '  while [ ! -e "$here/release" ]; do sleep 0.1; done',
+    '  echo ended',
+    '  exit 0',
+    'fi',
     'printf "%s\\n" "$@" > "$(dirname "$0")/../arguments.txt"',
     'printf "warning one\\n" >&2',
     'printf "\\033[1A\\033[Jbuilding\\nleft over\\n"',
@@ -74,4 +82,46 @@ test('update_title sets the calling window title exactly as given', async () => 
       return t === '  Theme ø  ' && t;
     }), { what: 'the title' });
   assert.equal(applied, '  Theme ø  ');
+});
+
+test('with fifty runs in progress, get_themes and update_title still answer', async () => {
+  const kRuns = 50;
+  mkdirSync(join(program.folder, 'runs'));
+  await app.shell(async (K, count) => {
+    const runs = { answered: 0, done: 0 };
+    window.__fiftyRuns = runs;
+    await K.window.getCurrent().listen('theme-done', () => { runs.done += 1; });
+    for (let i = 0; i < count; i += 1) {
+      K.invoke('packer', {
+        args: {
+          theme: 'wait', packages: '', host: '', user: '', password: '', rimwell: '', ifs: '',
+          zip: false, clean: false, export: false, build: false, update: false,
+        },
+      }).then(() => { runs.answered += 1; });
+    }
+  }, kRuns);
+  await app.until(() => readdirSync(join(program.folder, 'runs')).length === kRuns,
+    { what: 'every tool to run' });
+
+  const [themes, title] = await app.shell(async (K) => {
+    const found = await K.invoke('get_themes');
+    await K.invoke('update_title', { title: 'Fifty runs' });
+    return [found, await K.window.getCurrent().title()];
+  });
+  assert.ok(Array.isArray(themes));
+  assert.deepEqual(await app.shell((K) => K.invoke('get_themes')), themes);
+  const applied = title === 'Fifty runs' ? title : await app.until(() => app.shell(async (K) => {
+    const t = await K.window.getCurrent().title();
+    return t === 'Fifty runs' && t;
+  }), { what: 'the title' });
+  assert.equal(applied, 'Fifty runs');
+  assert.deepEqual(await app.page(() => window.__fiftyRuns), { answered: 0, done: 0 },
+    'no run may end before its tool');
+
+  writeFileSync(join(program.folder, 'release'), '');
+  const ended = await app.until(() => app.page((count) => {
+    const runs = window.__fiftyRuns;
+    return runs.answered === count && runs.done === count && runs;
+  }, kRuns), { what: 'every run to end' });
+  assert.deepEqual(ended, { answered: kRuns, done: kRuns });
 });

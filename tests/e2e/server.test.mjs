@@ -6,7 +6,6 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
-import { sleep } from './lib/webdriver.mjs';
 
 // The program copied into a folder of its own, beside a fake `hostlet` in its `bin`.
 const program = programCopy('server');
@@ -82,7 +81,7 @@ test('two starts open two log windows, each with its label and title', async () 
     // The tool's standard output reaches the log page of its own window.
     await app.until(async () => (await logOf(label)) === 'serving dev', { what: `the log of ${label}` });
   }
-  await sleep(500); // lets the last log text reach the screen
+  for (const label of labels) await app.painted(label);
   app.saveDisplay('server-windows');
 
   for (const label of labels) {

@@ -3,18 +3,25 @@
 // waits for a repaint that a page without a blinking caret may not make.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { formOf } from './lib/form.mjs';
 import { launch } from './lib/korrin.mjs';
-import { assertControls, assertEqualColumns, assertScrollBars, assertSelect, fillLog } from './lib/look.mjs';
+import { assertControls, assertDisabledLook, assertEqualColumns, assertFocusedSelect, assertMinimumSize,
+  assertScrollBars, assertSelect, fillLog, programForLooks } from './lib/look.mjs';
 import { kViews, showView, untilView } from './lib/views.mjs';
 
-const kDark = { border: '#334155', primary: '#3b82f6', surface: '#111827', light: '#1e293b' };
-let app;
+const kDark = { border: '#334155', strong: '#546a8b', primary: '#3b82f6', surface: '#111827', light: '#1e293b' };
+const { program, orpath, holdFile } = programForLooks('look-dark');
+let app, form;
 before(async () => {
-  app = await launch({ env: { GTK_THEME: 'Adwaita:dark' } });
+  app = await launch({ binary: program.binary, env: { GTK_THEME: 'Adwaita:dark', ORPATH: orpath } });
+  form = formOf(app);
   await untilView(app, 'exporter');
   await app.untilHandedOver();
 });
-after(async () => { await app?.stop(); });
+after(async () => {
+  await app?.stop();
+  program.remove();
+});
 
 test('each view takes the dark tokens', async () => {
   assert.equal(await app.page(() => matchMedia('(prefers-color-scheme: dark)').matches), true);
@@ -28,11 +35,21 @@ test('each view takes the dark tokens', async () => {
   }
 });
 
-test('dark check boxes, radio buttons and select take the dark surface', async () => {
+test('dark check boxes, radio buttons and select take the dark surface; the boxes\' edges stand out 3:1', async () => {
   await showView(app, 'exporter');
-  await assertControls(app, { surface: kDark.light, border: kDark.border });
+  await assertControls(app, { surface: kDark.light, border: kDark.strong });
   await showView(app, 'builder');
   await assertSelect(app, { surface: kDark.light });
+  await assertFocusedSelect(app, { surface: kDark.surface });
+});
+
+test('during a run the dark text fields, select and "Ok" are dimmed as the tick is', async () => {
+  await showView(app, 'builder');
+  await assertDisabledLook(app, form, holdFile);
+});
+
+test('at the minimum size no dark view scrolls sideways', async () => {
+  await assertMinimumSize(app, { scheme: 'dark', views: Object.keys(kViews) });
 });
 
 test('the log\'s scroll bar takes the dark border and primary colours', async () => {

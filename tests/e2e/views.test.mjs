@@ -21,7 +21,13 @@ function makeProgram() {
   // While the file `hold` exists, skinrunner waits before it ends.
   program.script('bin/skinrunner', ['echo "skinrunner $*"', 'echo "step 1"',
     'while [ -e "$(dirname "$0")/../hold" ]; do sleep 0.05; done', 'echo "step 2"']);
-  for (const name of ['kilnery', 'branchmill', 'trimlet']) {
+  // While `hold-kilnery` exists, kilnery waits before it ends; while `flood` exists, it prints
+  // 150,000 lines, mostly empty, each fifth numbered, as fast as it can.
+  program.script('bin/kilnery', ['echo "kilnery $*"', 'echo "step 1"',
+    'while [ -e "$(dirname "$0")/../hold-kilnery" ]; do sleep 0.05; done',
+    '[ -e "$(dirname "$0")/../flood" ] && awk \'BEGIN { for (i = 0; i < 30000; i++) printf "%d\\n\\n\\n\\n\\n", i }\'',
+    'echo "step 2"']);
+  for (const name of ['branchmill', 'trimlet']) {
     program.script(`bin/${name}`, [`echo "${name} $*"`, 'echo "step 1"', 'echo "step 2"']);
   }
   program.script('bin/hostlet', ['echo "serving $*"', 'exec sleep 30']);
@@ -91,23 +97,41 @@ test('Theme: a typed theme lists its packages; a ticked package and "Build:" run
   app.saveDisplay('view-theme-light');
 });
 
-test('Theme run left by Alt+B: its end clears the busy state, and Alt+T finds the items working', async () => {
-  const hold = join(program.folder, 'hold');
-  writeFileSync(hold, '');
+const disabledItems = () => app.page(() => document.querySelectorAll('.menu-item.disabled').length);
+
+test('Theme run left by Alt+B, then a Builder run: the sidebar stays busy until the last run ends', async () => {
+  const holdTheme = join(program.folder, 'hold');
+  const holdBuilder = join(program.folder, 'hold-kilnery');
+  writeFileSync(holdTheme, '');
+  writeFileSync(holdBuilder, '');
   try {
     await pressOk();
     await app.until(async () => (await log()).includes('step 1'), { what: 'the held theme run' });
-    assert.equal(await app.page(() => document.querySelectorAll('.menu-item.disabled').length), 7);
+    assert.equal(await disabledItems(), 7);
     await showView(app, 'builder');
-    assert.equal(await app.page(() => document.querySelectorAll('.menu-item.disabled').length), 7);
+    assert.equal(await disabledItems(), 7);
+    await setText('Host:', 'ibmi');
+    await setText('User:', 'dev');
+    await setText('Password:', 'secret');
+    await pressOk();
+    await app.until(async () => (await log()).includes('step 1'), { what: 'the held build' });
+    // Watches the hidden Theme run's end from the page, as its view is not shown.
+    await app.shell((K) => K.window.getCurrent().listen('theme-done', () => { window.__themeDone = true; }));
+    rmSync(holdTheme);
+    await app.until(() => app.page(() => window.__themeDone === true), { what: 'the theme run to end' });
+    assert.equal(await disabledItems(), 7);
+    assert.equal((await button('Ok')).disabled, true);
+    // A real click cannot reach an item while the Builder runs.
+    const item = await app.element('.menu-item[title^="Package"]');
+    await assert.rejects(app.driver.command('POST', `/element/${item}/click`, {}), /not interactable/);
+    await untilView(app, 'builder');
   } finally {
-    rmSync(hold);
+    rmSync(holdTheme, { force: true });
+    rmSync(holdBuilder, { force: true });
   }
-  await app.until(() => app.page(() => document.querySelectorAll('.menu-item.disabled').length === 0),
-    { what: 'the theme run\'s end to clear the busy state while the Builder is shown' });
-  assert.equal(await log(), '');
+  assert.match(await runEnded('the build'), /^kilnery .*\nstep 1\nstep 2\nDone$/);
   await showView(app, 'theme');
-  assert.equal(await app.page(() => document.querySelectorAll('.menu-item.disabled').length), 0);
+  assert.equal(await disabledItems(), 0);
   assert.equal((await button('Ok')).disabled, false);
   // A real click on an item navigates.
   await app.driver.command('POST', `/element/${await app.element('.menu-item[title^="Package"]')}/click`, {});
@@ -196,4 +220,25 @@ test('Server: a path lists its servers, a server its configs, and "Ok" starts it
   }, join(tree, 'servers'));
   assert.deepEqual(keys, [['name', 'port', 'https'], ['name', 'port', 'https'], ['i_list', 'p_list', 'p_boot']]);
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+});
+
+test('A long flood into a tool view keeps its last 100,000 lines under the dropped-lines line', async () => {
+  await showView(app, 'package');
+  const flood = join(program.folder, 'flood');
+  writeFileSync(flood, '');
+  try {
+    await pressOk();
+    const lines = (await runEnded('the flood')).split('\n');
+    const notice = lines[0].match(/^… ([\d,]+) earlier lines dropped$/);
+    assert.ok(notice, `the first line tells the lines dropped: ${lines[0]}`);
+    const kept = lines.length - 1;
+    assert.ok(kept <= 100_000 && kept > 99_000, `${kept} lines kept`);
+    // Chunks cut inside a line add a line each, so the tool's 150,000 are a floor.
+    assert.ok(Number(notice[1].replaceAll(',', '')) + kept >= 150_000);
+    assert.deepEqual(lines.slice(-2), ['step 2', 'Done']);
+    assert.match(lines.slice(-12, -2).join(''), /29999$/);
+  } finally {
+    rmSync(flood, { force: true });
+  }
+  app.saveDisplay('view-package-flood');
 });

@@ -12,9 +12,13 @@ lib/korrin/resources/trimlet/oriel-boot.json
 lib/korrin/resources/trimlet/oriel-list.json
 lib/korrin/resources/trimlet/sablon-list.json
 share/applications/korrin.desktop
+share/doc/korrin/changelog.gz
+share/doc/korrin/copyright
 share/icons/hicolor/128x128/apps/korrin.png
 share/icons/hicolor/256x256/apps/korrin.png
 share/icons/hicolor/32x32/apps/korrin.png
+share/man/man1/korrin.1.gz
+share/man/man1/trimlet.1.gz
 LIST
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build with cpack, checks its declared dependencies and file list,
-# unpacks it into a temporary folder and starts the unpacked programs the way destdir.sh does.
+# runs lintian on it, checks that its copyright file names every npm package the interface
+# bundles, unpacks it into a temporary folder and starts the unpacked programs the way destdir.sh
+# does.
 #
 #   tests/install/package.sh <build folder> [example working copy]
 #
@@ -45,7 +47,51 @@ echo "ok: the package declares its library dependencies and recommends uglifyjs"
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' |
   sed 's#^\./usr/##' | sort | check_file_list "the package"
 
+# No error and no warning, save the placeholder maintainer's mail host (in the control file and
+# the changelog) while it is left as is.
+default_maintainer=$(sed -n 's/^set(CPACK_KORRIN_DEFAULT_MAINTAINER "\(.*\)")$/\1/p' \
+  "$build/CPackConfig.cmake")
+suppress=()
+if [ "$(field Maintainer)" = "$default_maintainer" ]; then
+  suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
+fi
+if ! lintian --pedantic -I --fail-on error,warning "${suppress[@]}" "$deb" >"$work/lintian.log" 2>&1; then
+  cat "$work/lintian.log" >&2
+  echo "FAIL: lintian found errors or warnings" >&2
+  exit 1
+fi
+grep -v 'running with root privileges' "$work/lintian.log" || true
+echo "ok: lintian reports no error and no warning"
+
 dpkg -x "$deb" "$work/unpacked"
 root="$work/unpacked/usr"
+
+# The interface's own dependencies are bundled, and every bundled package is named, at the
+# version the lock file holds, in a paragraph of its own.
+node - "$here/../../desktop/ui/package-lock.json" "$build/desktop/generated/bundled-packages.json" \
+  "$root/share/doc/korrin/copyright" <<'CHECK'
+const { readFileSync } = require('node:fs');
+const [lockFile, bundledFile, copyrightFile] = process.argv.slice(2);
+const lock = JSON.parse(readFileSync(lockFile, 'utf8'));
+const bundled = JSON.parse(readFileSync(bundledFile, 'utf8')).map((pkg) => pkg.name);
+const copyright = readFileSync(copyrightFile, 'utf8');
+const problems = [];
+for (const name of Object.keys(lock.packages[''].dependencies)) {
+  if (!bundled.includes(name)) problems.push(`${name}, a dependency, is not among the bundled`);
+}
+for (const name of bundled) {
+  const { version } = lock.packages[`node_modules/${name}`];
+  const files = `\nFiles: desktop/ui/node_modules/${name}/*\n`;
+  const comment = `\nComment: ${name} ${version} from npm,`;
+  if (!copyright.includes(files) || !copyright.includes(comment)) {
+    problems.push(`the copyright file does not name ${name} ${version}`);
+  }
+}
+if (problems.length > 0) {
+  console.error(`FAIL: ${problems.join('; ')}`);
+  process.exit(1);
+}
+console.log(`ok: the copyright file names the ${bundled.length} bundled npm packages`);
+CHECK
 korrin_starts "$root/bin/korrin" "$root/lib/korrin" "$build/desktop/korrin_screenshot" "$work/korrin"
 trimlet_bundles "$root/bin/trimlet" "$work/trimlet" "$example"

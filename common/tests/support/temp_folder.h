@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#ifdef _WIN32
+#include <random>
+#endif
 #include <string>
 
 namespace test_support {
@@ -11,8 +14,17 @@ class temp_folder {
  public:
   explicit temp_folder(
       const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+#ifdef _WIN32
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      auto candidate = parent / ("korrin-test-" + std::to_string(random()));
+      std::error_code failed;
+      if (std::filesystem::create_directory(candidate, failed)) path_ = candidate;
+    }
+#else
     std::string pattern = (parent / "korrin-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+#endif
   }
   ~temp_folder() {
     std::error_code ignored;
@@ -21,8 +33,12 @@ class temp_folder {
   temp_folder(const temp_folder&) = delete;
   temp_folder& operator=(const temp_folder&) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& path() const {
+    return path_;
+  }
+  std::string operator/(const std::string& name) const {
+    return (path_ / name).string();
+  }
 
  private:
   std::filesystem::path path_;

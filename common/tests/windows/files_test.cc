@@ -78,6 +78,29 @@ TEST(Win32Files, ReplaceFileLeavesNoStagedFileBehind) {
             1);
 }
 
+// The last rename fails after the others have happened: its target is a folder.
+TEST(Win32Files, ReplaceFilesPutsTheEarlierFilesBackWhenALaterOneFails) {
+  windows_test::temp_folder folder;
+  windows_test::write_file(folder / "list.json", "old list");
+  std::filesystem::create_directory(folder.path() / "boot.json");
+  const common::FileContent files[] = {{folder / "list.json", "new list"},
+                                       {folder / "fresh.json", "new"},
+                                       {folder / "boot.json", "x"}};
+  auto failure = common::replace_files(files);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->index, 2u);
+  EXPECT_EQ(windows_test::read_file(folder / "list.json"), "old list");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "fresh.json"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+
+  std::filesystem::remove(folder.path() / "boot.json");
+  EXPECT_FALSE(common::replace_files(files).has_value());
+  EXPECT_EQ(windows_test::read_file(folder / "list.json"), "new list");
+  EXPECT_EQ(windows_test::read_file(folder / "boot.json"), "x");
+}
+
 TEST(Win32Files, ReadsOnlyRegularFilesWithinTheLimit) {
   windows_test::temp_folder folder;
   windows_test::write_file(folder / "small", "0123456789");

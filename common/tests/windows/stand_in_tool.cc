@@ -2,9 +2,12 @@
 // "<length>:<UTF-8 bytes>" on a line of its own, so a test can compare them byte for byte. Called
 // the way trimlet calls uglifyjs (<input> -c toplevel -m toplevel -o <output>), it also writes
 // "/*minified*/" and the input's bytes to the output and succeeds; otherwise it ends with status 3.
+// Called as `--errors-first <last>`, it floods standard error before it writes its output.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,9 +16,34 @@
 
 #include "windows_text_win32.h"
 
+namespace {
+
+void write_all(DWORD stream, const std::string& bytes) {
+  HANDLE handle = ::GetStdHandle(stream);
+  for (std::size_t at = 0; at < bytes.size();) {
+    DWORD n = 0;
+    const DWORD size = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - at, 65536));
+    if (!::WriteFile(handle, bytes.data() + at, size, &n, nullptr)) std::exit(1);
+    at += n;
+  }
+}
+
+// Floods standard error while standard output stays open: the numbers 1 to `last`, one a line,
+// then "out" on standard output.
+int errors_first(int last) {
+  std::string numbers;
+  for (int i = 1; i <= last; ++i) numbers += std::to_string(i) + "\n";
+  write_all(STD_ERROR_HANDLE, numbers);
+  write_all(STD_OUTPUT_HANDLE, "out\n");
+  return 0;
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(common::win32::narrow(argv[i]));
+  if (args.size() == 2 && args[0] == "--errors-first") return errors_first(std::stoi(args[1]));
   for (const auto& arg : args) std::printf("%zu:%s\n", arg.size(), arg.c_str());
   if (args.size() == 7 && args[1] == "-c" && args[5] == "-o") {
     std::ifstream in(std::filesystem::path(common::win32::wide(args[0])), std::ios::binary);

@@ -13,6 +13,28 @@ using windows_test::printed;
 using windows_test::read_all;
 using windows_test::read_file;
 
+struct trimlet_run {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs trimlet.exe to its end with both output streams captured.
+trimlet_run run_trimlet(std::vector<std::string> args) {
+  auto child = common::Process::start({.program = TRIMLET_EXE_NAME,
+                                       .args = std::move(args),
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .stderr_mode = common::Stdio::pipe});
+  if (!child) return {.err = child.error()};
+  trimlet_run run;
+  std::thread reader([&] { run.err = read_all(child->stderr_pipe()); });
+  run.out = read_all(child->stdout_pipe());
+  reader.join();
+  auto status = child->wait();
+  run.status = status ? *status : -1;
+  return run;
+}
+
 // trimlet.exe -p over a generated working copy (scripts/make-example.sh, handed over in
 // KORRIN_EXAMPLE_ROOT), with a stand-in uglifyjs on PATH and a temporary folder whose name holds
 // the command interpreter's special characters, as a user name can.
@@ -88,21 +110,25 @@ TEST(Win32Trimlet, AFailedMinifierLeavesThePlainConcatenation) {
       "PATH", root / "tools" + ";" + common::environment_variable("PATH").value_or(""));
   windows_test::scoped_env orpath("ORPATH", root / "or");
 
-  auto child = common::Process::start({.program = TRIMLET_EXE_NAME,
-                                       .args = {"-i", "--list", "$ORPATH\\a.js", "$ORPATH\\a.js"},
-                                       .stdout_mode = common::Stdio::pipe,
-                                       .stderr_mode = common::Stdio::pipe});
-  ASSERT_TRUE(child.ok()) << child.error();
-  std::string errors;
-  std::thread reader([&] { errors = read_all(child->stderr_pipe()); });
-  const std::string output = read_all(child->stdout_pipe());
-  reader.join();
-  EXPECT_EQ(*child->wait(), 0) << output << errors;
+  const auto run = run_trimlet({"-i", "--list", "$ORPATH\\a.js", "$ORPATH\\a.js"});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
   const std::string notice =
       "uglifyjs failed with exit status 1; the minified bundle is the plain concatenation";
-  EXPECT_NE(errors.find(notice), std::string::npos) << errors;
+  EXPECT_NE(run.err.find(notice), std::string::npos) << run.err;
   EXPECT_EQ(read_file(root / "sablon\\app\\ux.js"), "var a = 1;\n");
   EXPECT_EQ(read_file(root / "sablon\\app\\system.js"), "var a = 1;\n");
+}
+
+// A device would be read without end: it is refused by name before anything is read.
+TEST(Win32Trimlet, ADeviceEntryIsRefusedWithoutBeingRead) {
+  windows_test::temp_folder root("trimlet-device");
+  std::filesystem::create_directories(root.path() / "or");
+  windows_test::scoped_env orpath("ORPATH", root / "or");
+  const auto run = run_trimlet({"-i", "--list", "NUL"});
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE(run.err.find("Error: Could not read NUL: the file is not a regular file"),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ bool json_nests_deeper_than(std::string_view text, std::size_t limit) {
   return false;
 }
 
-std::string too_deep_text(std::size_t limit) {
-  return fmt::format("the document nests deeper than {} levels", limit);
+std::string too_deep_text(std::string_view what, std::size_t limit) {
+  return fmt::format("{} nests deeper than {} levels", what, limit);
 }
 
 }  // namespace korrin

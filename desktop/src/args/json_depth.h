@@ -15,7 +15,8 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // brackets outside strings; it does not check that the text is JSON.
 bool json_nests_deeper_than(std::string_view text, std::size_t limit = kMaxJsonDepth);
 
-// "the document nests deeper than 512 levels"
-std::string too_deep_text(std::size_t limit = kMaxJsonDepth);
+// "the document nests deeper than 512 levels", with `what` in place of "the document".
+std::string too_deep_text(std::string_view what = "the document",
+                          std::size_t limit = kMaxJsonDepth);
 
 }  // namespace korrin

@@ -32,10 +32,15 @@ struct TaskInput {
 
 using Task = Answer (*)(const TaskInput& input);
 
+// Where a task runs: on a worker of the pool, or on a thread of its own because its body waits for
+// a tool to end.
+enum class Runs { on_pool, own_thread };
+
 struct Command {
   std::string_view name;
   bool reads_payload;  // false: the payload is never looked at, whatever it holds
   Task task;
+  Runs runs = Runs::on_pool;
 };
 
 // The command named exactly `name` (same bytes, same length), or null.

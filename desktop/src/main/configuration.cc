@@ -19,6 +19,11 @@ shell::app_config configuration() {
                .title = "Marlow",
                .width = 1280,
                .height = 900,
+               // The narrowest at which, with the sidebar expanded and the form scrolling, a tick
+               // still fits beside its 140 px label, so no view scrolls sideways; 600 px high
+               // holds the seven menu items with room for each view's form and log.
+               .min_width = 820,
+               .min_height = 600,
                .visible = false},
               {.label = "splashscreen",
                .page = "splash.html",

@@ -7,6 +7,7 @@
 #include <asio/thread_pool.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "main/configuration.h"
@@ -17,12 +18,15 @@
 namespace korrin {
 
 common::Status main() {
-  // The task runtime: one worker per core. Never destroyed, since destroying it would wait for
-  // tool runs that the program leaves running when it ends.
+  // The quick commands share one worker per core; every tool run has a thread of its own, so no
+  // number of runs in progress keeps a quick command waiting. Never destroyed: the program ends
+  // without waiting for what still runs.
   auto* pool = new asio::thread_pool(std::max(1u, std::thread::hardware_concurrency()));
+  static const TaskRuntime runtime{
+      *pool, [](std::function<void()> work) { std::thread(std::move(work)).detach(); }};
   static const shell::app_config config = configuration();
   return shell::run_app(config,
-                        [pool](shell::Call call) { dispatch_command(std::move(call), *pool); });
+                        [](shell::Call call) { dispatch_command(std::move(call), runtime); });
 }
 
 }  // namespace korrin

@@ -15,10 +15,11 @@
     return new Error(name + " is not available to pages");
   }
 
-  function post(op, fields) {
+  // Sends a message; a command call's payload text goes beside it, as [message, payload].
+  function post(op, fields, payload) {
     if (!channel) return Promise.reject(new Error("the shell's message channel is missing"));
     const message = JSON.stringify(Object.assign({ op: op }, fields || {}, { key: boot.key }));
-    return channel.postMessage(message).then(function (text) {
+    return channel.postMessage(payload === undefined ? message : [message, payload]).then(function (text) {
       // The answer is JSON text, so its objects keep their members in the order written.
       let answer;
       try {
@@ -131,7 +132,14 @@
 
   const shell = guard("", {
     invoke: function (command, args) {
-      return post("invoke", { command: String(command), payload: args === undefined ? {} : args });
+      // The payload travels as the JSON text written here and reaches the command as that text.
+      let payload;
+      try {
+        payload = JSON.stringify(args === undefined ? {} : args);
+      } catch (e) {
+        return Promise.reject(e);
+      }
+      return post("invoke", { command: String(command) }, payload === undefined ? "null" : payload);
     },
     event: guard("event", {
       listen: function (event, handler) {

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <libsoup/soup.h>
 
+#include <cstdio>
 #include <future>
 
 #include "child_environment.h"
@@ -10,6 +11,7 @@
 #include "shell/link_pattern.h"
 #include "shell/main_thread.h"
 #include "shell/mime_type.h"
+#include "shell/page_message.h"
 #include "shell/page_reply_posix.h"
 #include "shell/shell_operations.h"
 
@@ -180,18 +182,46 @@ void gtk_app::forget(const std::string& label) {
   announce_windows();
 }
 
+std::vector<std::shared_ptr<gtk_window>> gtk_app::all_windows() {
+  std::lock_guard lock(windows_mutex_);
+  std::vector<std::shared_ptr<gtk_window>> windows;
+  for (const auto& [label, window] : windows_) windows.push_back(window);
+  return windows;
+}
+
 void gtk_app::announce_windows() {
   auto now = labels();
   auto script = window_list_script(now);
-  std::vector<std::shared_ptr<gtk_window>> windows;
-  {
-    std::lock_guard lock(windows_mutex_);
-    for (const auto& [label, window] : windows_) windows.push_back(window);
-  }
-  for (const auto& window : windows) {
+  for (const auto& window : all_windows()) {
     window->replace_bridge(now);
     window->evaluate(script);
   }
+}
+
+void gtk_app::web_process_ended(WebKitWebProcessTerminationReason reason) {
+  if (reload_pending_) return;
+  reload_pending_ = true;
+  const auto wait = reload_pacing_.after_end(reload_pacing::clock::now());
+  const char* how = reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                        ? "went over its memory limit"
+                    : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "was ended by the program"
+                                                                     : "crashed";
+  fmt::print(stderr, "korrin: the web process {}; every window reloads its page{}\n", how,
+             wait.count() == 0 ? std::string() : fmt::format(" in {} s", wait.count() / 1000));
+  std::fflush(stderr);
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, static_cast<guint>(wait.count()),
+      [](gpointer self) -> gboolean {
+        static_cast<gtk_app*>(self)->reload_windows();
+        return G_SOURCE_REMOVE;
+      },
+      this, nullptr);
+}
+
+void gtk_app::reload_windows() {
+  reload_pending_ = false;
+  reload_pacing_.reloaded(reload_pacing::clock::now());
+  for (const auto& window : all_windows()) window->reload();
 }
 
 void gtk_app::enqueue_event(event_record event) {
@@ -210,7 +240,6 @@ void gtk_app::drain_events() {
     batch.swap(events_);
     drain_posted_ = false;
   }
-  std::vector<std::shared_ptr<gtk_window>> windows;
   {
     std::lock_guard lock(windows_mutex_);
     // An event for a window that has closed meanwhile goes nowhere, not even to pages listening
@@ -218,11 +247,10 @@ void gtk_app::drain_events() {
     std::erase_if(batch, [this](const event_record& event) {
       return !event.target.empty() && !windows_.contains(event.target);
     });
-    for (const auto& [label, window] : windows_) windows.push_back(window);
   }
   if (batch.empty()) return;
   auto script = delivery_script(batch);
-  for (const auto& window : windows) window->deliver(script);
+  for (const auto& window : all_windows()) window->deliver(script);
 }
 
 void gtk_app::serve(WebKitURISchemeRequest* request, gpointer self) {
@@ -258,20 +286,21 @@ WebKitWebView* gtk_app::on_automation_view(WebKitAutomationSession*, gpointer se
 }
 
 void gtk_app::handle_message(gtk_window& window, const std::string& text,
-                             WebKitScriptMessageReply* reply, JSCContext* context) {
+                             std::optional<std::string> payload, WebKitScriptMessageReply* reply,
+                             JSCContext* context) {
   auto answer = std::make_unique<page_reply>(reply, context);
   const char* uri = window.view() ? webkit_web_view_get_uri(window.view()) : nullptr;
   if (!uri || !is_own_url(uri)) {
     answer->fail("only the program's own pages may call the back end");
     return;
   }
-  auto message = json::parse(text, nullptr, false);
-  if (message.is_discarded() || !message.is_object() || !message.contains("op") ||
-      !message["op"].is_string()) {
-    answer->fail("the shell cannot read this message");
+  auto parsed = read_page_message(text, std::move(payload));
+  if (!parsed) {
+    answer->fail(parsed.error());
     return;
   }
-  const std::string name = message["op"];
+  const std::string& name = parsed->op;
+  const json& message = parsed->fields;
   // Only the top frame's bridge knows the key: a child frame, whatever its address, is refused.
   const auto key = message.find("key");
   if (key == message.end() || *key != bridge_key_) {
@@ -289,7 +318,7 @@ void gtk_app::handle_message(gtk_window& window, const std::string& text,
       case invoke: {
         Call call;
         call.command = message.at("command").get<std::string>();
-        call.payload_json = message.value("payload", json::object()).dump();
+        call.payload_json = std::move(parsed->payload);
         call.window = window.shared_from_this();
         call.app = this;
         call.reply = std::move(answer);
@@ -341,12 +370,15 @@ void gtk_app::handle_message(gtk_window& window, const std::string& text,
           answer->fail(page.error());
           return;
         }
+        // Held to the screen once the window knows its monitor; here only to what X takes.
+        const auto size =
+            held_to_screen(options.value("width", 800.0), options.value("height", 600.0), {});
         WindowOptions settings{
             .label = message.at("label").get<std::string>(),
             .page = *page,
             .title = options.value("title", std::string()),
-            .width = options.value("width", 800),
-            .height = options.value("height", 600),
+            .width = size.width,
+            .height = size.height,
             .visible = options.value("visible", true),
             .centered = options.value("center", false),
             .decorated = options.value("decorations", true),

@@ -9,12 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "shell/app_config.h"
 #include "shell/event_delivery.h"
+#include "shell/reload_pacing.h"
 #include "shell/window.h"
+#include "shell/window_limits.h"
 
 namespace korrin::shell {
 
@@ -38,6 +41,8 @@ class gtk_window final : public Window, public std::enable_shared_from_this<gtk_
   WebKitWebView* view() const { return view_; }
   GtkWindow* native() const { return GTK_WINDOW(widget_); }
   void destroy();
+  // Loads the page again in a new web process, after the last one ended.
+  void reload();
 
   // Hands a delivery script to the page, or keeps it until the page is ready.
   void deliver(const std::string& script);
@@ -54,6 +59,12 @@ class gtk_window final : public Window, public std::enable_shared_from_this<gtk_
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static gboolean on_message(WebKitUserContentManager* manager, JSCValue* value,
                              WebKitScriptMessageReply* reply, gpointer self);
+  static void on_web_process_terminated(WebKitWebView* view,
+                                        WebKitWebProcessTerminationReason reason, gpointer self);
+  // The work area of the monitor the window is on, or of the main monitor before it is shown;
+  // empty when the display reports no monitor.
+  GdkRectangle work_area() const;
+  window_size held_size(double width, double height) const;
   void center();
 
   gtk_app& app_;
@@ -87,15 +98,21 @@ class gtk_app final : public App {
   // Carried by every message of a top frame's bridge.
   const std::string& bridge_key() const { return bridge_key_; }
   std::vector<std::string> labels();
-  void handle_message(gtk_window& window, const std::string& text, WebKitScriptMessageReply* reply,
+  // `payload` is the payload text a command call sends beside its message.
+  void handle_message(gtk_window& window, const std::string& text,
+                      std::optional<std::string> payload, WebKitScriptMessageReply* reply,
                       JSCContext* context);
   void forget(const std::string& label);
+  // Every view of the web process reports its end; the first report reloads every window.
+  void web_process_ended(WebKitWebProcessTerminationReason reason);
 
  private:
   common::Result<std::shared_ptr<gtk_window>> open_window(const WindowOptions& options,
                                                           std::function<void()> on_destroyed);
   void drain_events();
   void announce_windows();
+  void reload_windows();
+  std::vector<std::shared_ptr<gtk_window>> all_windows();
   WebKitWebView* any_view();
   static void serve(WebKitURISchemeRequest* request, gpointer self);
   static WebKitWebView* on_automation_view(WebKitAutomationSession* session, gpointer self);
@@ -111,6 +128,8 @@ class gtk_app final : public App {
   WebKitWebContext* context_ = nullptr;
   bool automation_ = false;
   bool started_ = false;
+  reload_pacing reload_pacing_;
+  bool reload_pending_ = false;
 
   std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<gtk_window>, std::less<>> windows_;

@@ -49,6 +49,13 @@ void leave_out_unused_features(WebKitSettings* settings) {
   webkit_settings_set_enable_html5_local_storage(settings, FALSE);
 }
 
+std::string take_text(JSCValue* value) {
+  char* text = jsc_value_to_string(value);
+  std::string out = text ? text : "";
+  g_free(text);
+  return out;
+}
+
 json size_json(int width, int height) {
   return {{"width", width}, {"height", height}};
 }
@@ -69,7 +76,7 @@ void gtk_window::emit(std::string_view event, std::string payload_json) {
 }
 
 void gtk_window::set_title(std::string title) {
-  post_to_main([self = shared_from_this(), title = std::move(title)] {
+  post_to_main([self = shared_from_this(), title = cut_title(std::move(title))] {
     if (self->alive()) gtk_window_set_title(self->native(), title.c_str());
   });
 }
@@ -102,6 +109,7 @@ void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bo
   g_signal_connect(view_, "decide-policy", G_CALLBACK(refuse_foreign_navigation), &app_);
   g_signal_connect(view_, "create", G_CALLBACK(refuse_new_view), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+  g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   attach_startup_probe(content_, view_, options_.label);
 
   GtkWindow* window = native();
@@ -115,14 +123,21 @@ void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bo
     webkit_web_view_set_background_color(view_, &clear);
   }
   gtk_container_add(GTK_CONTAINER(widget_), GTK_WIDGET(view_));
-  if (!options_.title.empty()) gtk_window_set_title(window, options_.title.c_str());
+  if (!options_.title.empty()) gtk_window_set_title(window, cut_title(options_.title).c_str());
   gtk_window_set_decorated(window, options_.decorated);
   gtk_window_set_resizable(window, options_.resizable);
+  const auto size = held_size(options_.width, options_.height);
   if (options_.resizable) {
-    gtk_window_set_default_size(window, options_.width, options_.height);
+    gtk_window_set_default_size(window, size.width, size.height);
+    // The window is never allocated less than its page's request, whoever asks; the request is
+    // held to the screen like the size.
+    const auto least = held_size(options_.min_width > 0 ? options_.min_width : 1,
+                                 options_.min_height > 0 ? options_.min_height : 1);
+    gtk_widget_set_size_request(GTK_WIDGET(view_), options_.min_width > 0 ? least.width : -1,
+                                options_.min_height > 0 ? least.height : -1);
   } else {
     // A window that cannot be resized ignores its default size.
-    gtk_widget_set_size_request(widget_, options_.width, options_.height);
+    gtk_widget_set_size_request(widget_, size.width, size.height);
   }
   gtk_window_set_keep_above(window, options_.always_on_top);
   if (options_.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
@@ -135,6 +150,17 @@ void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bo
 
 void gtk_window::destroy() {
   if (widget_) gtk_widget_destroy(widget_);
+}
+
+void gtk_window::reload() {
+  if (!view_) return;
+  ready_ = false;
+  const char* uri = webkit_web_view_get_uri(view_);
+  if (uri && app_.is_own_url(uri)) {
+    webkit_web_view_reload(view_);
+  } else {
+    webkit_web_view_load_uri(view_, app_.page_url(options_.page).c_str());
+  }
 }
 
 void gtk_window::on_destroy(GtkWidget*, gpointer self_ptr) {
@@ -161,12 +187,33 @@ void gtk_window::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
   if (event == WEBKIT_LOAD_FINISHED) self->mark_ready();
 }
 
+void gtk_window::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                           gpointer self_ptr) {
+  auto* self = static_cast<gtk_window*>(self_ptr);
+  // Events wait for the page that replaces the one that is gone.
+  self->ready_ = false;
+  self->app_.web_process_ended(reason);
+}
+
 gboolean gtk_window::on_message(WebKitUserContentManager*, JSCValue* value,
                                 WebKitScriptMessageReply* reply, gpointer self_ptr) {
   auto* self = static_cast<gtk_window*>(self_ptr);
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-  self->app_.handle_message(*self, text ? text : "", reply, jsc_value_get_context(value));
-  g_free(text);
+  // A message is its text, or for a command call [text, payload text].
+  std::string text;
+  std::optional<std::string> payload;
+  if (jsc_value_is_string(value)) {
+    text = take_text(value);
+  } else if (jsc_value_is_array(value)) {
+    JSCValue* first = jsc_value_object_get_property_at_index(value, 0);
+    JSCValue* second = jsc_value_object_get_property_at_index(value, 1);
+    if (jsc_value_is_string(first) && jsc_value_is_string(second)) {
+      text = take_text(first);
+      payload = take_text(second);
+    }
+    g_object_unref(first);
+    g_object_unref(second);
+  }
+  self->app_.handle_message(*self, text, std::move(payload), reply, jsc_value_get_context(value));
   return TRUE;
 }
 
@@ -205,7 +252,8 @@ void gtk_window::replace_bridge(const std::vector<std::string>& labels) {
   webkit_user_content_manager_add_script(content_, bridge_);
 }
 
-void gtk_window::center() {
+GdkRectangle gtk_window::work_area() const {
+  GdkRectangle area{0, 0, 0, 0};
   GdkDisplay* display = gtk_widget_get_display(widget_);
   GdkMonitor* monitor = nullptr;
   if (GdkWindow* own = gtk_widget_get_window(widget_)) {
@@ -213,9 +261,18 @@ void gtk_window::center() {
   }
   if (!monitor) monitor = gdk_display_get_primary_monitor(display);
   if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  if (!monitor) return;
-  GdkRectangle area;
-  gdk_monitor_get_workarea(monitor, &area);
+  if (monitor) gdk_monitor_get_workarea(monitor, &area);
+  return area;
+}
+
+window_size gtk_window::held_size(double width, double height) const {
+  const GdkRectangle area = work_area();
+  return held_to_screen(width, height, {area.width, area.height});
+}
+
+void gtk_window::center() {
+  const GdkRectangle area = work_area();
+  if (area.width <= 0 || area.height <= 0) return;
   int width = 0, height = 0;
   gtk_window_get_size(native(), &width, &height);
   gtk_window_move(native(), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
@@ -236,14 +293,15 @@ common::Result<json> gtk_window::operate(std::string_view name, const json& mess
     gtk_window_present(window);
     if (view_) gtk_widget_grab_focus(GTK_WIDGET(view_));
   } else if (op == "setTitle") {
-    gtk_window_set_title(window, value.get<std::string>().c_str());
+    gtk_window_set_title(window, cut_title(value.get<std::string>()).c_str());
   } else if (op == "setSize") {
-    int width = value.at("width").get<int>(), height = value.at("height").get<int>();
-    if (width <= 0 || height <= 0) return common::Error{"a window size must be positive"};
+    const double width = value.at("width").get<double>(), height = value.at("height").get<double>();
+    if (!(width > 0 && height > 0)) return common::Error{"a window size must be positive"};
+    const auto size = held_size(width, height);
     if (gtk_window_get_resizable(window)) {
-      gtk_window_resize(window, width, height);
+      gtk_window_resize(window, size.width, size.height);
     } else {
-      gtk_widget_set_size_request(widget_, width, height);
+      gtk_widget_set_size_request(widget_, size.width, size.height);
     }
   } else if (op == "setPosition") {
     gtk_window_move(window, value.at("x").get<int>(), value.at("y").get<int>());

@@ -32,6 +32,9 @@ struct WindowOptions {
   std::string title;
   int width = 800;
   int height = 600;
+  // The smallest inner size a resizable window may take; 0 leaves that side free.
+  int min_width = 0;
+  int min_height = 0;
   bool visible = true;
   bool centered = false;
   bool decorated = true;

@@ -184,21 +184,104 @@ TEST_F(ListFilesTest, EveryOtherSystemWritesTheOrielPair) {
   EXPECT_EQ(lists->p_boot, "");
 }
 
-TEST_F(ListFilesTest, FailedSaveKeepsEarlierFilesAndLeavesNoStagedFile) {
+TEST_F(ListFilesTest, AnOrielSaveThatCannotWriteBothFilesWritesNeither) {
+  struct Case {
+    const char* name;
+    void (*arrange)(ListFilesTest&);
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"boot list is a folder",
+       [](ListFilesTest& t) {
+         fs::remove(t.list_path("oriel-boot.json"));
+         fs::create_directories(t.list_path("oriel-boot.json") + "/inside");
+       },
+       "Is a directory (os error 21)"},
+      {"boot list links to nothing",
+       [](ListFilesTest& t) {
+         fs::remove(t.list_path("oriel-boot.json"));
+         fs::create_symlink(t.temp_ / "dotfiles/gone.json", t.list_path("oriel-boot.json"));
+       },
+       "No such file or directory (os error 2)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(temp_ / "config");
+    ASSERT_TRUE(get_trimlet_lists(app_).ok());
+    c.arrange(*this);
+    auto saved = save_trimlet_lists(app_, "p", "", "new.js", "boot.js");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(),
+              "Could not save trimlet file " + list_path("oriel-boot.json") + ": " + c.reason);
+    EXPECT_EQ(list_file("oriel-list.json"), kOrielDefault);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry :
+         fs::directory_iterator(temp_ / "config/korrin/trimlet"))
+      ++entries;
+    EXPECT_EQ(entries, 3) << "no staged file is left";
+  }
+}
+
+// The file is what the next load reads: one byte over the limit, escapes included, is refused.
+TEST_F(ListFilesTest, SaveRefusesAListThatWouldNotLoadAgain) {
   ASSERT_TRUE(get_trimlet_lists(app_).ok());
-  fs::remove(list_path("oriel-boot.json"));
-  fs::create_directories(list_path("oriel-boot.json") + "/inside");
-  auto saved = save_trimlet_lists(app_, "p", "", "new.js", "boot.js");
+  constexpr std::size_t kLimit = std::size_t{16} << 20;
+  const std::size_t framing = std::string("[\n  \"\"\n]\n").size();
+  const std::string refused = "Could not save trimlet file " + list_path("sablon-list.json") +
+                              ": the file is larger than 16 MiB";
+  for (const std::string& list :
+       {std::string(kLimit - framing + 1, 'a'), std::string(3 << 20, '\x01')}) {
+    auto saved = save_trimlet_lists(app_, "i", list, "", "");
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error(), refused);
+    EXPECT_EQ(list_file("sablon-list.json"), kSablonDefault);
+  }
+  ASSERT_TRUE(save_trimlet_lists(app_, "i", std::string(kLimit - framing, 'a'), "", "").ok());
+  EXPECT_EQ(fs::file_size(list_path("sablon-list.json")), kLimit);
+}
+
+TEST_F(ListFilesTest, AFileChangedOnDiskSinceTheLoadIsNotOverwritten) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  temp_.write("config/korrin/trimlet/oriel-boot.json", "[\"edited.js\"]\n");
+  auto saved = save_trimlet_lists(app_, "p", "", "new.js", "");
   ASSERT_FALSE(saved.ok());
-  EXPECT_TRUE(saved.error().starts_with("Could not save trimlet file " +
-                                        list_path("oriel-boot.json") + ": "))
-      << saved.error();
-  EXPECT_EQ(list_file("oriel-list.json"), "[\n  \"new.js\"\n]\n");
-  EXPECT_TRUE(fs::is_directory(list_path("oriel-boot.json") + "/inside"));
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(temp_ / "config/korrin/trimlet"))
-    ++entries;
-  EXPECT_EQ(entries, 3);
+  EXPECT_EQ(saved.error(), "Could not save trimlet file " + list_path("oriel-boot.json") +
+                               ": the file was changed on disk after the lists were loaded; "
+                               "load the lists again");
+  EXPECT_EQ(list_file("oriel-list.json"), kOrielDefault);
+  EXPECT_EQ(list_file("oriel-boot.json"), "[\"edited.js\"]\n");
+
+  // Another system's file is no concern of this save; after a new load the edit is the base.
+  ASSERT_TRUE(save_trimlet_lists(app_, "i", "i.js", "", "").ok());
+  EXPECT_EQ(get_trimlet_lists(app_)->p_boot, "edited.js");
+  ASSERT_TRUE(save_trimlet_lists(app_, "p", "", "new.js", "").ok());
+  // What was saved is the base of the next save.
+  ASSERT_TRUE(save_trimlet_lists(app_, "p", "", "newer.js", "").ok());
+  EXPECT_EQ(list_file("oriel-list.json"), "[\n  \"newer.js\"\n]\n");
+}
+
+// Saves may overwrite only what the interface was given, and a failed load gives it nothing.
+TEST_F(ListFilesTest, FilesThatDidNotReachTheInterfaceAreNotSavedOver) {
+  // Sablon's list is truncated at the first start, so the Oriel files are never read.
+  temp_.write("config/korrin/trimlet/sablon-list.json", "[\"$ORPATH/x.js\",");
+  temp_.write("config/korrin/trimlet/oriel-list.json", "[\"a.js\"]");
+  ASSERT_FALSE(get_trimlet_lists(app_).ok());
+  auto saved = save_trimlet_lists(app_, "p", "", "", "");
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), "Could not save trimlet file " + list_path("oriel-list.json") +
+                               ": the file was not loaded; load the lists first");
+  EXPECT_EQ(list_file("oriel-list.json"), "[\"a.js\"]");
+  EXPECT_EQ(list_file("oriel-boot.json"), "<missing>");
+
+  // Mended, loaded; then Sablon's list is edited and a later file broken: the load that read
+  // the edit failed, so the edit is still unknown to the interface.
+  temp_.write("config/korrin/trimlet/sablon-list.json", "[]");
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  temp_.write("config/korrin/trimlet/sablon-list.json", "[\"edited.js\"]");
+  temp_.write("config/korrin/trimlet/oriel-boot.json", "[");
+  ASSERT_FALSE(get_trimlet_lists(app_).ok());
+  EXPECT_FALSE(save_trimlet_lists(app_, "i", "", "", "").ok());
+  EXPECT_EQ(list_file("sablon-list.json"), "[\"edited.js\"]");
 }
 
 // Lists kept in a dotfiles repository and linked into the configuration folder stay linked.
@@ -207,6 +290,7 @@ TEST_F(ListFilesTest, SavingThroughALinkReplacesItsTargetAndKeepsTheLink) {
   temp_.write("dotfiles/sablon.json", "[\"old.js\"]\n");
   fs::remove(list_path("sablon-list.json"));
   fs::create_symlink(temp_ / "dotfiles/sablon.json", list_path("sablon-list.json"));
+  ASSERT_EQ(get_trimlet_lists(app_)->i_list, "old.js");
 
   auto saved = save_trimlet_lists(app_, "i", "new.js", "", "");
   ASSERT_TRUE(saved.ok()) << saved.error();

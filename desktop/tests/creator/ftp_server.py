@@ -2,7 +2,7 @@
 
 usage: ftp_server.py ROOT USER PASSWORD [--size N] [--cut N] [--crash N] [--reset N]
                      [--hold N --release FILE] [--retrievals FILE] [--masquerade ADDRESS]
-                     [--silent] [--refuse-quit]
+                     [--trickle N] [--silent] [--refuse-quit]
 Listens on a free port of 127.0.0.1 and prints that port on its first line of output.
   --size N        answer SIZE with N whatever the file holds
   --cut N         send only the first N bytes of a retrieved file, then end the transfer normally
@@ -13,6 +13,8 @@ Listens on a free port of 127.0.0.1 and prints that port on its first line of ou
                   named by --release exists (the whole server waits meanwhile)
   --retrievals F  append one line to the file F for every retrieval (RETR) asked for
   --masquerade A  name address A in passive-mode replies instead of 127.0.0.1
+  --trickle N     send a retrieved file N bytes a second, one at a time (the whole server waits
+                  between them)
   --silent        accept connections and never say anything
   --refuse-quit   answer QUIT with 500 and close the connection
 """
@@ -43,6 +45,7 @@ def main():
     parser.add_argument("--release")
     parser.add_argument("--retrievals")
     parser.add_argument("--masquerade")
+    parser.add_argument("--trickle", type=int)
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--refuse-quit", action="store_true")
     options = parser.parse_args()
@@ -80,6 +83,21 @@ def main():
             self.closed = True
             self.file.close()
 
+    class TrickledFile:
+        """A retrieved file that comes out one byte at a time, `rate` bytes a second."""
+
+        def __init__(self, file, rate):
+            self.file, self.pause = file, 1.0 / rate
+            self.name, self.closed = file.name, False
+
+        def read(self, size):
+            time.sleep(self.pause)
+            return self.file.read(1)
+
+        def close(self):
+            self.closed = True
+            self.file.close()
+
     def end_server(channels, reset):
         if reset:
             linger = struct.pack("ii", 1, 0)
@@ -107,6 +125,8 @@ def main():
                         (channel, channel.data_channel), reset))
             if options.hold is not None:
                 return CutFile(file, options.hold, wait_for_release)
+            if options.trickle is not None:
+                return TrickledFile(file, options.trickle)
             return file
 
     authorizer = DummyAuthorizer()

@@ -50,8 +50,9 @@ class SdkDownload : public ::testing::Test {
                  big + R"("},
                  {"name": "ext-6.6.0/packages/core/Ext.js", "data": "Ext = {};"}])");
     options_.progress_pause = std::chrono::milliseconds(0);
-    options_.connect_timeout = std::chrono::seconds(5);
-    options_.silence_timeout = std::chrono::seconds(1);
+    // Far from any wait of a test that should succeed; the tests of the limits lower them.
+    options_.limits.answer_time = std::chrono::seconds(10);
+    options_.limits.slow_time = std::chrono::seconds(10);
   }
 
   std::string remote_archive() { return temp_ / "server/webfiles/download/Tools/ext-6.6.0.zip"; }
@@ -202,6 +203,23 @@ TEST_F(SdkDownload, TransferCutOffByTheServerSaysWhatHappened) {
   }
 }
 
+TEST_F(SdkDownload, TransferTooSlowEndsWithOneErrorAndKeepsNothing) {
+  options_.limits.slow_time = std::chrono::seconds(1);
+  FtpServer server(temp_ / "server", {"--trickle", "3"});
+  Settings settings(server.host());
+  EXPECT_EQ(ensure(), std::nullopt);
+  Events events = window_.events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[0], kDownloading);
+  EXPECT_EQ(events[1], kZero);
+  EXPECT_EQ(events.back(),
+            (SentEvent{"creator-error", true, false,
+                       "Write Error: the transfer made less than 1024 bytes a second for 1 "
+                       "second\n"}));
+  for (std::size_t i = 2; i + 1 < events.size(); ++i) EXPECT_TRUE(is_progress(events[i]));
+  EXPECT_EQ(tree(creator()), Paths{});
+}
+
 TEST_F(SdkDownload, TwoRunsAtOnceDownloadOnce) {
   std::string release = temp_ / "release";
   std::string retrievals = temp_ / "retrievals";
@@ -227,7 +245,9 @@ TEST_F(SdkDownload, TwoRunsAtOnceDownloadOnce) {
   Events events = first_window.events();
   EXPECT_EQ(events.front(), kDownloading);
   EXPECT_EQ(events.back(), kUnzipped);
-  EXPECT_EQ(second_window.events(), Events{});
+  EXPECT_EQ(second_window.events(),
+            (Events{{"creator-status", false, false,
+                     "Waiting for another window's download of ext-6.6.0\n"}}));
   std::string retrieved = test_support::read_file(retrievals);
   EXPECT_EQ(std::count(retrieved.begin(), retrieved.end(), '\n'), 1) << retrieved;
   expect_unpacked_sdk();
@@ -242,9 +262,13 @@ TEST_F(SdkDownload, ServerFailuresEndTheRunWithOneError) {
   };
   const Case cases[] = {
       {"nothing listens", {}, false, "Error: Connection error: .*\n"},
-      {"the server never answers", {"--silent"}, false, "Error: Connection error: .*\n"},
+      {"the server accepts and never answers",
+       {"--silent"},
+       false,
+       "Error: Connection error: the server did not answer within 1 second\n"},
       {"the archive is missing", {}, true, "Error: Invalid response: \\[550\\] .*\n"},
   };
+  options_.limits.answer_time = std::chrono::seconds(1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FakeWindow window;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <asio/thread_pool.hpp>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "api/bodies.h"
@@ -18,6 +21,25 @@ namespace {
 using testing::Answers;
 using testing::FakeReply;
 using testing::FakeWindow;
+
+// A pool and the threads of the tool runs, which the test waits for.
+struct Runtime {
+  explicit Runtime(std::size_t workers) : pool(workers) {}
+  void join() {
+    pool.join();
+    std::lock_guard lock(mutex);
+    for (auto& thread : threads) thread.join();
+    threads.clear();
+  }
+
+  asio::thread_pool pool;
+  std::mutex mutex;
+  std::vector<std::thread> threads;
+  TaskRuntime tasks{pool, [this](std::function<void()> work) {
+                      std::lock_guard lock(mutex);
+                      threads.emplace_back(std::move(work));
+                    }};
+};
 
 class DispatchTest : public ::testing::Test {
  protected:
@@ -36,9 +58,9 @@ class DispatchTest : public ::testing::Test {
   std::string answer_of(std::string command, std::string payload, bool* resolved = nullptr) {
     auto answers = std::make_shared<Answers>();
     {
-      asio::thread_pool pool(2);
-      dispatch_command(make_call(std::move(command), std::move(payload), answers), pool);
-      pool.join();
+      Runtime runtime(2);
+      dispatch_command(make_call(std::move(command), std::move(payload), answers), runtime.tasks);
+      runtime.join();
     }
     EXPECT_EQ(answers->total(), 1);
     if (resolved != nullptr) *resolved = answers->resolved == 1;
@@ -55,7 +77,8 @@ TEST_F(DispatchTest, UnknownAndNearMissNamesAreRejectedAtOnce) {
     auto answers = std::make_shared<Answers>();
     asio::thread_pool pool(1);
     pool.stop();  // nothing may reach the pool
-    dispatch_command(make_call(name, "{}", answers), pool);
+    dispatch_command(make_call(name, "{}", answers),
+                     {pool, [](std::function<void()>) { FAIL() << "no thread may start"; }});
     EXPECT_EQ(answers->rejected, 1);
     EXPECT_EQ(answers->last, fmt::format("\"command {} not found\"", name));
   }
@@ -201,19 +224,22 @@ TEST_F(DispatchTest, ConcurrentCallsAreEachAnsweredOnce) {
   std::vector<std::shared_ptr<Answers>> all(kCallers * kCallsEach);
   for (auto& answers : all) answers = std::make_shared<Answers>();
   {
-    asio::thread_pool pool(4);
+    Runtime runtime(4);
     std::vector<std::thread> callers;
     for (int t = 0; t < kCallers; ++t) {
       callers.emplace_back([&, t] {
         for (int i = 0; i < kCallsEach; ++i) {
           const int n = t * kCallsEach + i;
-          const char* command = n % 3 == 0 ? "get_repoes" : n % 3 == 1 ? "run_server" : "nope";
-          dispatch_command(make_call(command, R"({"unrelated":true})", all[n]), pool);
+          const char* command = n % 4 == 0   ? "get_repoes"
+                                : n % 4 == 1 ? "run_server"
+                                : n % 4 == 2 ? "exporter"
+                                             : "nope";
+          dispatch_command(make_call(command, R"({"unrelated":true})", all[n]), runtime.tasks);
         }
       });
     }
     for (auto& caller : callers) caller.join();
-    pool.join();
+    runtime.join();
   }
   for (std::size_t n = 0; n < all.size(); ++n) {
     SCOPED_TRACE(n);
@@ -223,7 +249,53 @@ TEST_F(DispatchTest, ConcurrentCallsAreEachAnsweredOnce) {
   EXPECT_EQ(
       all[0]->last,
       R"("invalid args `path` for command `get_repoes`: command get_repoes missing required key path")");
-  EXPECT_EQ(all[2]->last, R"("command nope not found")");
+  EXPECT_EQ(all[3]->last, R"("command nope not found")");
+}
+
+constexpr const char* kToolCommands[] = {"packer",  "trimlet",  "builder",
+                                         "package", "exporter", "create_theme"};
+
+// However many tool runs are in progress, a quick command is answered by a free worker.
+TEST_F(DispatchTest, ToolRunsNeverHoldTheWorkersOfQuickCommands) {
+  asio::thread_pool pool(1);
+  std::vector<std::function<void()>> runs_in_progress;
+  const TaskRuntime runtime{
+      pool, [&](std::function<void()> work) { runs_in_progress.push_back(std::move(work)); }};
+  std::vector<std::shared_ptr<Answers>> tool_answers;
+  for (int round = 0; round < 10; ++round) {
+    for (const char* name : kToolCommands) {
+      tool_answers.push_back(std::make_shared<Answers>());
+      dispatch_command(make_call(name, "{}", tool_answers.back()), runtime);
+    }
+  }
+  auto title = std::make_shared<Answers>();
+  auto themes = std::make_shared<Answers>();
+  dispatch_command(make_call("update_title", R"({"title":"busy"})", title), runtime);
+  dispatch_command(make_call("get_themes", "{}", themes), runtime);
+  pool.join();
+  EXPECT_EQ(title->resolved, 1);
+  EXPECT_EQ(themes->total(), 1);
+  EXPECT_EQ(window_->titles(), std::vector<std::string>{"busy"});
+
+  ASSERT_EQ(runs_in_progress.size(), tool_answers.size());
+  for (auto& answers : tool_answers) EXPECT_EQ(answers->total(), 0);
+  for (auto& run : runs_in_progress) run();
+  for (auto& answers : tool_answers) EXPECT_EQ(answers->rejected, 1);  // no `args`
+}
+
+TEST_F(DispatchTest, AToolRunWithoutAThreadIsRejectedOnce) {
+  asio::thread_pool pool(1);
+  const TaskRuntime runtime{pool, [](std::function<void()>) {
+                              throw std::system_error(
+                                  std::make_error_code(std::errc::resource_unavailable_try_again),
+                                  "no thread");
+                            }};
+  auto answers = std::make_shared<Answers>();
+  dispatch_command(make_call("packer", R"({"args":{}})", answers), runtime);
+  pool.join();
+  EXPECT_EQ(answers->rejected, 1);
+  EXPECT_EQ(answers->total(), 1);
+  EXPECT_TRUE(answers->last.starts_with(R"("command packer failed: no thread)")) << answers->last;
 }
 
 }  // namespace

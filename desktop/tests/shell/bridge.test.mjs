@@ -14,8 +14,10 @@ function page(label, labels, answer = () => ({ ok: true, value: null }), key = u
     webkit: {
       messageHandlers: {
         korrin: {
-          postMessage(text) {
-            const message = JSON.parse(text);
+          postMessage(posted) {
+            // A command call sends [message, payload text].
+            const message = typeof posted === 'string' ? JSON.parse(posted)
+              : { ...JSON.parse(posted[0]), payloadText: posted[1] };
             sent.push(message);
             const reply = answer(message);
             return Promise.resolve(typeof reply === 'string' ? reply : JSON.stringify(reply));
@@ -53,13 +55,18 @@ test('refuses every operation the shell does not offer, without asking the back 
   assert.equal(shell.fs.then, undefined); // never mistaken for a promise
 });
 
-test('invoke sends the command and arguments and answers with the back end value or rejection', async () => {
+test('invoke sends the command and its arguments as JSON text and answers with the back end value or rejection', async () => {
   const { shell, sent } = page('main', ['main'], (m) =>
     m.command === 'get_themes' ? { ok: true, value: ['a'] } : { ok: false, error: `command ${m.command} not found` });
   assert.deepEqual(await shell.invoke('get_themes'), ['a']);
   await assert.rejects(shell.invoke('Packer', { x: 1 }), (reason) => reason === 'command Packer not found');
-  assert.deepEqual(sent[1], { op: 'invoke', command: 'Packer', payload: { x: 1 } });
-  assert.deepEqual(sent[0].payload, {});
+  assert.deepEqual(sent[1], { op: 'invoke', command: 'Packer', payloadText: '{"x":1}' });
+  assert.equal(sent[0].payloadText, '{}');
+  // Arguments that are no JSON reject the call in the page; nothing is sent.
+  const cyclic = {};
+  cyclic.self = cyclic;
+  await assert.rejects(shell.invoke('get_themes', cyclic), TypeError);
+  assert.equal(sent.length, 2);
 });
 
 test('an answer keeps its members in the order the back end wrote them', async () => {

@@ -2,6 +2,8 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import type { Plugin } from 'vite';
 
+export const kOpenSansPackage = '@fontsource-variable/open-sans';
+
 // Emits the Open Sans variable font (weights 300 to 800) as TrueType under each given name.
 // The npm package ships it only as WOFF2, so the build unpacks the latin subset to its sfnt form.
 export function openSansFont(fileNames: readonly string[]): Plugin {
@@ -10,8 +12,9 @@ export function openSansFont(fileNames: readonly string[]): Plugin {
     name: 'korrin-open-sans-font',
     apply: 'build',
     async generateBundle() {
-      const woff2Path =
-        require.resolve('@fontsource-variable/open-sans/files/open-sans-latin-wght-normal.woff2');
+      const woff2Path = require.resolve(
+        `${kOpenSansPackage}/files/open-sans-latin-wght-normal.woff2`,
+      );
       const { decompress } = require('wawoff2') as {
         decompress(data: Uint8Array): Promise<Uint8Array>;
       };

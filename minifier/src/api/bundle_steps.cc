@@ -1,6 +1,9 @@
 #include "api/bundle_steps.h"
 
+#include <limits>
+
 #include "expand_path.h"
+#include "regular_file.h"
 
 namespace api {
 
@@ -11,7 +14,14 @@ void print_progress(std::ostream& progress, std::string_view name, std::string_v
 common::Result<std::string> read_entry(const std::string& entry) {
   auto path = common::expand_path(entry);
   if (!path) return path.failure();
-  return common::read_file(*path);
+  // Only the kind of file is checked: how large a source may be is the user's business.
+  constexpr std::size_t kAnySize = std::numeric_limits<std::size_t>::max() - 1;
+  auto bytes = common::read_regular_file(*path, kAnySize);
+  // A device or a pipe would be read without end or wait for ever: say which entry it is.
+  if (!bytes && bytes.error() == common::not_regular_file_text()) {
+    return common::Error{"Could not read " + *path + ": " + bytes.error()};
+  }
+  return bytes;
 }
 
 common::Result<common::output_file> open_anew(const std::string& path) {

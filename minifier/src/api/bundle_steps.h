@@ -16,7 +16,8 @@ namespace api {
 // the progress while the job runs.
 void print_progress(std::ostream& progress, std::string_view name, std::string_view what);
 
-// Expands the entry and reads the file it names, bytes unchanged.
+// Expands the entry and reads the file it names, bytes unchanged; one that is not a regular file
+// (a device, a pipe) is refused without being read.
 common::Result<std::string> read_entry(const std::string& entry);
 
 // Removes the file, then opens a new one in its place for appending.

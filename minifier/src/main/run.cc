@@ -4,7 +4,6 @@
 
 #include "api/script_job.h"
 #include "api/style_job.h"
-#include "known_folders.h"
 #include "main/staging_folder.h"
 
 namespace cli {
@@ -48,18 +47,16 @@ std::string failure_report(const common::Error& error) {
   return report;
 }
 
-int run_trimlet(const Arguments& arguments, std::ostream& out, std::ostream& err) {
+int run_trimlet(const Arguments& arguments, staging_folder& staging, std::ostream& out,
+                std::ostream& err) {
   auto mode = choose_mode(arguments);
   if (!mode) {
     err << failure_report({"Need to choose a package to build, try --help to see help info"})
         << std::flush;
     return kFailure;
   }
-  common::Status ran = common::Ok{};
-  {
-    staging_folder staging(common::temp_dir());
-    ran = run_jobs(plan_jobs(*mode, arguments), staging, out, err);
-  }
+  common::Status ran = run_jobs(plan_jobs(*mode, arguments), staging, out, err);
+  staging.remove();
   if (!ran) {
     err << failure_report(ran.failure()) << std::flush;
     return kFailure;

@@ -20,8 +20,9 @@ common::Status run_jobs(const std::vector<job_spec>& plan, staging_folder& stagi
 // "Error: <text>", then the cause under "Caused by:" when there is one.
 std::string failure_report(const common::Error& error);
 
-// Everything after the command line: the mode, a staging folder of the run's own (removed at the
-// end), the jobs and the failure report. Returns the exit status.
-int run_trimlet(const Arguments& arguments, std::ostream& out, std::ostream& err);
+// Everything after the command line: the mode, the jobs staging in `staging` (removed at the
+// end) and the failure report. Returns the exit status.
+int run_trimlet(const Arguments& arguments, staging_folder& staging, std::ostream& out,
+                std::ostream& err);
 
 }  // namespace cli

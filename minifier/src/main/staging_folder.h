@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,8 @@ namespace cli {
 // A folder of the run's own for the jobs' staging files, whose names are fixed: runs at the same
 // time stay apart. It is made when a job first opens its staging files, so nothing fails before a
 // job has started, and removed with what it holds when the run ends, failed or not, so a failed
-// run on a small temporary file system leaves no space taken.
+// run on a small temporary file system leaves no space taken. A run that is being stopped removes
+// it from another thread, after which no job can make it again.
 class staging_folder {
  public:
   explicit staging_folder(std::string parent) : parent_(std::move(parent)) {}
@@ -20,10 +22,14 @@ class staging_folder {
 
   // The folder, made on the first call.
   common::Result<std::string> path();
+  // Removes the folder and keeps it from being made again.
+  void remove();
 
  private:
+  std::mutex mutex_;
   std::string parent_;
   std::optional<std::string> path_;
+  bool removed_ = false;
 };
 
 }  // namespace cli

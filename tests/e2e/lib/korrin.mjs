@@ -15,7 +15,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Driver, WebDriverError, sleep } from './webdriver.mjs';
+import { Driver, WebDriverError, freePort, sleep } from './webdriver.mjs';
 
 const korrin = process.env.KORRIN_BIN;
 const screenshotTool = process.env.KORRIN_SCREENSHOT;
@@ -68,8 +68,10 @@ process.on('exit', () => {
 });
 
 // Starts the program. `env` adds to (or, with undefined values, removes from) its environment;
-// `binary` runs a copy of the program placed elsewhere.
-export async function launch({ env = {}, binary = korrin } = {}) {
+// `binary` runs a copy of the program placed elsewhere. With `attach`, the suite starts the program
+// itself, keeps what it writes to standard error (`app.errorOutput()`) and attaches a driver to it,
+// which `app.reattach()` can do again: WebKit ends a driver's session when the web process ends.
+export async function launch({ env = {}, binary = korrin, attach = false } = {}) {
   if (!korrin) throw new Error('KORRIN_BIN is not set; run the suite through tests/e2e/run.sh');
   const home = mkdtempSync(join(tmpdir(), 'korrin-e2e-'));
   const { display, process: xvfb } = await startDisplay(home);
@@ -88,31 +90,60 @@ export async function launch({ env = {}, binary = korrin } = {}) {
   mkdirSync(programEnv.XDG_RUNTIME_DIR, { recursive: true, mode: 0o700 });
   for (const [key, value] of Object.entries(programEnv)) if (value === undefined) delete programEnv[key];
   const started = Date.now();
+  let program = null;
+  let target;
+  if (attach) {
+    target = `127.0.0.1:${await freePort()}`;
+    programEnv.WEBKIT_INSPECTOR_SERVER = target;
+    program = spawn(binary, [], { env: programEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+    program.errorOutput = '';
+    program.stderr.on('data', (chunk) => { program.errorOutput += chunk; });
+    running.add(program);
+  }
   let driver;
   try {
-    driver = await Driver.start({
-      binary,
-      env: programEnv,
-      startTimeout: kTimeouts.driver,
-      timeouts: { script: kTimeouts.script, pageLoad: kTimeouts.script, implicit: 0 },
-    });
+    driver = await startDriver({ binary, env: programEnv, target });
   } catch (error) {
-    xvfb.kill('SIGKILL');
-    running.delete(xvfb);
+    for (const child of [program, xvfb]) {
+      child?.kill('SIGKILL');
+      running.delete(child);
+    }
     rmSync(home, { recursive: true, force: true });
     throw error;
   }
+  return new App(driver, { xvfb, display, home, started, program, target, env: programEnv });
+}
+
+async function startDriver(options) {
+  const driver = await Driver.start({
+    ...options,
+    startTimeout: kTimeouts.driver,
+    timeouts: { script: kTimeouts.script, pageLoad: kTimeouts.script, implicit: 0 },
+  });
   running.add(driver.child);
-  return new App(driver, { xvfb, display, home, started });
+  return driver;
 }
 
 class App {
-  constructor(driver, { xvfb, display, home, started }) {
+  constructor(driver, { xvfb, display, home, started, program, target, env }) {
     this.driver = driver;
     this.xvfb = xvfb;
     this.display = display;
     this.home = home;
     this.started = started;
+    this.program = program; // the program the suite started itself, when attached
+    this.target = target;
+    this.env = env;
+  }
+
+  // What the program attached to has written to standard error so far.
+  errorOutput() { return this.program.errorOutput; }
+
+  // Drives the program attached to through a new driver and session.
+  async reattach() {
+    await stopChild(this.driver.child);
+    running.delete(this.driver.child);
+    this.driver = await startDriver({ env: this.env, target: this.target });
   }
 
   // Milliseconds since the program was asked to start.
@@ -171,7 +202,18 @@ class App {
   // Runs `fn` (synchronously) in the page of the window labelled `label` and answers its value, or
   // undefined while no such window exists. WebDriver sees the main window and every window opened
   // after start-up.
-  async inWindow(label, fn, ...args) {
+  inWindow(label, fn, ...args) {
+    return this.#inWindowRun(label, () => this.page(fn, ...args));
+  }
+
+  // Waits until the page of the window labelled `label` has drawn two frames more, so that what it
+  // showed when asked is on the screen.
+  painted(label) {
+    return this.#inWindowRun(label, () => this.driver.executeAsync(
+      'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));', []));
+  }
+
+  async #inWindowRun(label, run) {
     const home = await this.driver.command('GET', '/window');
     try {
       for (const handle of await this.driver.command('GET', '/window/handles')) {
@@ -179,7 +221,7 @@ class App {
         try {
           await this.driver.command('POST', '/window', { handle });
           const own = await this.driver.execute('return window.__KORRIN__.window.getCurrent().label;');
-          if (own === label) return await this.page(fn, ...args);
+          if (own === label) return await run();
         } catch (error) {
           if (!(error instanceof WebDriverError)) throw error;
           // the window closed while it was looked at
@@ -258,10 +300,19 @@ class App {
   async stop() {
     await this.driver.quit();
     running.delete(this.driver.child);
-    this.xvfb.kill('SIGTERM');
-    await Promise.race([new Promise((r) => this.xvfb.once('exit', r)), sleep(2000)]);
-    if (this.xvfb.exitCode === null) this.xvfb.kill('SIGKILL');
-    running.delete(this.xvfb);
+    for (const child of [this.program, this.xvfb]) {
+      if (!child) continue;
+      await stopChild(child);
+      running.delete(child);
+    }
     rmSync(this.home, { recursive: true, force: true });
   }
+}
+
+// Ends a child process: SIGTERM, then SIGKILL when it is still there two seconds later.
+async function stopChild(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  child.kill('SIGTERM');
+  await Promise.race([new Promise((r) => child.once('exit', r)), sleep(2000)]);
+  if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
 }

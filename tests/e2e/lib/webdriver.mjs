@@ -32,11 +32,13 @@ async function request(base, method, path, body) {
   return data.value;
 }
 
-// One WebKitWebDriver process and its session.
+// One WebKitWebDriver process and its session. The driver starts the program `binary`, or attaches
+// to a program already running whose inspector server listens at `target` ("127.0.0.1:port").
 export class Driver {
-  static async start({ binary, args = [], env, timeouts, startTimeout = 10000 }) {
+  static async start({ binary, args = [], env, timeouts, startTimeout = 10000, target }) {
     const port = await freePort();
-    const child = spawn('WebKitWebDriver', [`--port=${port}`], {
+    const options = target ? [`--port=${port}`, `--target=${target}`] : [`--port=${port}`];
+    const child = spawn('WebKitWebDriver', options, {
       env,
       stdio: ['ignore', 'ignore', 'pipe'],
     });
@@ -58,9 +60,18 @@ export class Driver {
     }
     const driver = new Driver(base, child);
     try {
-      const session = await request(base, 'POST', '/session', {
-        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
-      });
+      const capabilities = target ? {} : { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } };
+      let session;
+      for (;;) {
+        try {
+          session = await request(base, 'POST', '/session', { capabilities });
+          break;
+        } catch (error) {
+          // A program attached to may not listen yet.
+          if (!target || Date.now() > deadline) throw error;
+          await sleep(50);
+        }
+      }
       driver.session = session.sessionId;
       await driver.command('POST', '/timeouts', timeouts ?? { script: 10000, pageLoad: 5000, implicit: 0 });
     } catch (error) {

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -22,18 +25,59 @@ namespace {
 
 constexpr std::string_view kNotUtf8 = "stream did not contain valid UTF-8";
 
-// The text of a regular file of at most 16 MiB, which must be UTF-8; fails with the system's text
-// or the reason it was not read.
-common::Result<std::string> read_text_file(const std::string& path) {
-  auto bytes = common::read_regular_file(path);
-  if (bytes && !common::utf8::is_valid(*bytes)) return common::Error{std::string(kNotUtf8)};
-  return bytes;
-}
-
 bool can_read_metadata(const std::string& path) {
   std::error_code error;
   (void)std::filesystem::status(path, error);
   return !error;
+}
+
+// Why loading refuses a list file's bytes once read, if it does: more than 16 MiB, or not UTF-8.
+common::Status check_read_bytes(std::string_view bytes) {
+  if (auto fits = common::within_read_limit(bytes.size()); !fits) return fits;
+  if (!common::utf8::is_valid(bytes)) return common::Error{std::string(kNotUtf8)};
+  return common::Ok{};
+}
+
+// The text of a regular file of at most 16 MiB, which must be UTF-8; fails with the system's text
+// or the reason it was not read.
+common::Result<std::string> read_text_file(const std::string& path) {
+  auto bytes = common::read_regular_file(path);
+  if (!bytes) return bytes;
+  if (auto accepted = check_read_bytes(*bytes); !accepted) return common::Error{accepted.error()};
+  return bytes;
+}
+
+// What the program last read from or wrote to a list file. A save replaces only a file that still
+// holds it, so that an edit made on disk meanwhile is not overwritten by an older copy.
+struct Fingerprint {
+  std::size_t size;
+  std::size_t hash;
+  bool operator==(const Fingerprint&) const = default;
+};
+
+Fingerprint fingerprint_of(std::string_view bytes) {
+  return {bytes.size(), std::hash<std::string_view>{}(bytes)};
+}
+
+// One load or save at a time, each with the fingerprints of the list files by path.
+std::mutex list_files_mutex;
+std::map<std::string, Fingerprint> known_contents;
+
+// Fails when the file at `path` holds something other than what the lists were loaded from or
+// last saved as. A missing file holds nothing that could be lost.
+common::Status unchanged_since_known(const std::string& path) {
+  if (!can_read_metadata(path)) return common::Ok{};
+  auto bytes = common::read_regular_file(path);
+  if (!bytes) return common::Error{bytes.error()};
+  const auto known = known_contents.find(path);
+  if (known == known_contents.end()) {
+    return common::Error{"the file was not loaded; load the lists first"};
+  }
+  if (known->second != fingerprint_of(*bytes)) {
+    return common::Error{
+        "the file was changed on disk after the lists were loaded; load the lists again"};
+  }
+  return common::Ok{};
 }
 
 common::Result<std::string> install_default_copy(shell::App& app, const std::string& path,
@@ -91,18 +135,23 @@ common::Result<std::string> read_or_install_list_file(shell::App& app, const std
 }
 
 common::Result<TrimletLists> load_trimlet_lists(shell::App& app) {
+  const std::scoped_lock lock(list_files_mutex);
   auto dir = create_list_config_dir();
   if (!dir) return common::Error{dir.error()};
   TrimletLists lists;
   const std::pair<const ListFile*, std::string*> files[] = {
       {&kSablonList, &lists.i_list}, {&kOrielList, &lists.p_list}, {&kOrielBoot, &lists.p_boot}};
+  std::map<std::string, Fingerprint> loaded;
   for (const auto& [file, field] : files) {
     auto text = read_or_install_list_file(app, *dir, *file);
     if (!text) return common::Error{text.error()};
     auto lines = json_list_to_lines(*text, file->name);
     if (!lines) return common::Error{lines.error()};
     *field = std::move(*lines);
+    loaded[common::join_path(*dir, std::string(file->name))] = fingerprint_of(*text);
   }
+  // Only lists that reach the interface may be saved over: a failed load changes nothing here.
+  for (auto& [path, fingerprint] : loaded) known_contents[path] = fingerprint;
   return lists;
 }
 
@@ -112,6 +161,7 @@ common::Result<TrimletLists> get_trimlet_lists(shell::App& app) {
 
 common::Status save_trimlet_lists(shell::App&, const std::string& system, const std::string& i_list,
                                   const std::string& p_list, const std::string& p_boot) {
+  const std::scoped_lock lock(list_files_mutex);
   auto dir = create_list_config_dir();
   if (!dir) return common::Error{dir.error()};
   std::vector<std::pair<const ListFile*, const std::string*>> chosen;
@@ -120,17 +170,36 @@ common::Status save_trimlet_lists(shell::App&, const std::string& system, const 
   } else {
     chosen = {{&kOrielList, &p_list}, {&kOrielBoot, &p_boot}};
   }
-  // Every text is turned into its file before any file is written.
+  auto refused = [](const std::string& path, const std::string& reason) {
+    return common::Error{fmt::format("Could not save trimlet file {}: {}", path, reason)};
+  };
+  // Every text is turned into its file, and checked as loading would read it, before any file is
+  // written: a list saved must load again.
+  std::vector<std::string> paths;
   std::vector<std::string> texts;
-  for (const auto& [file, list] : chosen) texts.push_back(lines_to_json_list(*list));
-  for (std::size_t i = 0; i < chosen.size(); ++i) {
-    const std::string path = common::join_path(*dir, std::string(chosen[i].first->name));
-    // Staged and renamed over the list, so a failed write leaves the previous list whole.
-    if (auto written = common::replace_file(path, texts[i]); !written) {
-      return common::Error{
-          fmt::format("Could not save trimlet file {}: {}", path, written.error())};
+  for (const auto& [file, list] : chosen) {
+    paths.push_back(common::join_path(*dir, std::string(file->name)));
+    texts.push_back(lines_to_json_list(*list));
+    if (auto accepted = check_read_bytes(texts.back()); !accepted) {
+      return refused(paths.back(), accepted.error());
+    }
+    if (auto lines = json_list_to_lines(texts.back(), file->name); !lines) {
+      return refused(paths.back(), lines.error());
     }
   }
+  for (const auto& path : paths) {
+    if (auto unchanged = unchanged_since_known(path); !unchanged) {
+      return refused(path, unchanged.error());
+    }
+  }
+  // Staged and renamed over the lists, all or none, so that a failure leaves every list whole.
+  std::vector<common::FileContent> contents;
+  for (std::size_t i = 0; i < paths.size(); ++i) contents.push_back({paths[i], texts[i]});
+  if (auto failure = common::replace_files(contents)) {
+    return refused(paths[failure->index], failure->error);
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    known_contents[paths[i]] = fingerprint_of(texts[i]);
   return common::Ok{};
 }
 

@@ -8,7 +8,9 @@
 #include "shell/window.h"
 
 // The three minifier list files in the user's configuration folder, installed from the default
-// copies beside the program the first time each is missing.
+// copies beside the program the first time each is missing. A save writes the one or two files of
+// a system all or none, refuses a list that loading would refuse, and never overwrites a file that
+// holds anything but what the program last loaded from it or saved to it.
 namespace korrin::api {
 
 struct ListFile {

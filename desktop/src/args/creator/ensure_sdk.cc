@@ -121,7 +121,8 @@ std::optional<std::string> ensure_sdk_in(shell::Window& window, const std::strin
     }
   }
   // One run at a time checks, fetches and unpacks; a second waits, then finds the SDK in place.
-  auto lock = common::FolderLock::acquire(creator_folder);
+  auto lock = common::FolderLock::acquire(
+      creator_folder, [&window] { send_status(window, kWaitingForAnotherWindow); });
   if (!lock) {
     return stop_with(window, fmt::format("Could not lock {}: {}", creator_folder, lock.error()));
   }

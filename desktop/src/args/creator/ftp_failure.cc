@@ -43,6 +43,10 @@ bool tells_of(const std::string& detail, long code) {
   return detail.find(text) != std::string::npos;
 }
 
+std::string seconds_text(std::chrono::seconds time) {
+  return fmt::format("{} second{}", time.count(), time.count() == 1 ? "" : "s");
+}
+
 }  // namespace
 
 std::string transfer_failure_detail(CURLcode code, const std::string& detail, long os_errno) {
@@ -54,6 +58,16 @@ std::string transfer_failure_detail(CURLcode code, const std::string& detail, lo
   static const std::regex kErrorNumber(R"( ?\(errno:? -?[0-9]+\))");
   std::string text = std::regex_replace(detail, kErrorNumber, "");
   return text.empty() ? curl_easy_strerror(code) : text;
+}
+
+std::string timeout_reason(const std::string& detail, const DownloadLimits& limits) {
+  // libcurl's low-speed check says "Operation too slow"; every other timeout is a wait for the
+  // server, to connect or to answer.
+  if (detail.starts_with("Operation too slow")) {
+    return fmt::format("the transfer made less than {} bytes a second for {}",
+                       limits.slow_bytes_per_second, seconds_text(limits.slow_time));
+  }
+  return fmt::format("the server did not answer within {}", seconds_text(limits.answer_time));
 }
 
 std::optional<FtpReply> parse_ftp_reply(std::string_view line) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "args/creator/download_limits.h"
+
 namespace korrin::creator {
 
 // One reply line of the FTP server: its code and the text after it.
@@ -23,6 +25,10 @@ std::optional<FtpReply> parse_ftp_reply(std::string_view line);
 // appends, which is often left over from an earlier call. `detail` is libcurl's error text,
 // `os_errno` what CURLINFO_OS_ERRNO gives.
 std::string transfer_failure_detail(CURLcode code, const std::string& detail, long os_errno);
+
+// Why a download ran out of time (CURLE_OPERATION_TIMEDOUT), from libcurl's text for it: a
+// transfer slower than the limits allow, or a server that did not answer in time.
+std::string timeout_reason(const std::string& detail, const DownloadLimits& limits);
 
 // The description of a failed FTP step: "Connection error: {}" for the network, "Invalid response:
 // [{}] {}" with the server's own last reply when it refused, "Response contains an invalid syntax"

@@ -28,7 +28,7 @@ void init_curl_once() {
 class FtpSession {
  public:
   FtpSession(const SdkFtpSettings& settings, const SdkDownloadOptions& options)
-      : curl_(curl_easy_init()) {
+      : curl_(curl_easy_init()), limits_(options.limits) {
     error_.fill('\0');
     curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "ftp");
@@ -43,13 +43,13 @@ class FtpSession {
     // Read until the server closes the data connection, as the receiving routine expects.
     curl_easy_setopt(curl_, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(curl_, CURLOPT_BUFFERSIZE, kReadSize);
-    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT,
-                     static_cast<long>(options.connect_timeout.count()));
-    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-                     static_cast<long>(options.silence_timeout.count()));
-    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    // A server that accepts and then says nothing, or trickles, must not hold the run forever.
+    const auto answer_time = static_cast<long>(options.limits.answer_time.count());
+    curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, answer_time);
+    curl_easy_setopt(curl_, CURLOPT_SERVER_RESPONSE_TIMEOUT, answer_time);
+    curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_LIMIT, options.limits.slow_bytes_per_second);
     curl_easy_setopt(curl_, CURLOPT_LOW_SPEED_TIME,
-                     static_cast<long>(options.silence_timeout.count()));
+                     static_cast<long>(options.limits.slow_time.count()));
     curl_easy_setopt(curl_, CURLOPT_HEADERFUNCTION, &FtpSession::on_reply_line);
     curl_easy_setopt(curl_, CURLOPT_HEADERDATA, this);
   }
@@ -90,6 +90,7 @@ class FtpSession {
   }
   std::string detail(CURLcode code) const {
     long os_errno = 0;
+    if (code == CURLE_OPERATION_TIMEDOUT) return timeout_reason(error_.data(), limits_);
     curl_easy_getinfo(curl_, CURLINFO_OS_ERRNO, &os_errno);
     return transfer_failure_detail(code, error_.data(), os_errno);
   }
@@ -112,6 +113,7 @@ class FtpSession {
   }
 
   CURL* curl_;
+  DownloadLimits limits_;
   std::array<char, CURL_ERROR_SIZE> error_;
   std::optional<FtpReply> last_reply_;
   bool transfer_open_ = false;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "args/creator/download_limits.h"
 #include "args/creator/sdk_settings.h"
 #include "shell/window.h"
 
@@ -14,10 +15,7 @@ inline constexpr const char* kRemoteSdkArchive = "/webfiles/download/Tools/ext-6
 struct SdkDownloadOptions {
   // The pause after each progress event.
   std::chrono::milliseconds progress_pause{10};
-  // How long opening the control or the data connection may take.
-  std::chrono::seconds connect_timeout{30};
-  // How long the server may stay silent, on either connection, before the download fails.
-  std::chrono::seconds silence_timeout{60};
+  DownloadLimits limits;
 };
 
 enum class DownloadEnd {

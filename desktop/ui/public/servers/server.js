@@ -3,93 +3,75 @@
 // are kept.
 //
 // A server that prints without pause must not keep this page, nor the pages that share its web
-// process, busy. So the log is held in blocks of lines, each a block element with one text node,
-// and a change touches only the last block (and the first, when the oldest lines drop off); and
-// changes are shown in batches. The element's text is the lines joined with newlines; the newline
-// between two blocks ends the earlier one, where it adds no line on screen.
+// process, busy. So the page lays out only the lines in view: the log holds a spacer as tall as
+// all the lines (each one row of the fixed line height, as the log does not wrap) and, placed in
+// it, one text of the rows that can be seen; a redraw sets that text, the spacer's height and the
+// scroll position from numbers the page keeps, and reads nothing back from the layout. Changes are
+// shown in batches, at most four times a second.
 (function () {
   var kMaxLines = 10000;
-  var kBlockLines = 200;
+  var kShowEveryMs = 250;
 
   var log = document.getElementById('server-log');
-  var lines = document.createElement('div');
+  var space = document.createElement('div');
+  var rows = document.createElement('div');
+  var rowsText = rows.appendChild(document.createTextNode(''));
   var error = document.createTextNode('');
-  // Each block: { element, text, count }; `count` is the number of lines that begin in it.
-  var blocks = [];
-  var lineCount = 0;
+  var lines = [];
   var showingError = false;
   log.textContent = '';
-  log.appendChild(lines);
+  space.style.position = 'relative';
+  rows.style.position = 'absolute';
+  rows.style.left = '0';
+  space.appendChild(rows);
+  log.appendChild(space);
 
-  function newlines(text) {
-    var count = 0;
-    for (var i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1)) count++;
-    return count;
+  var style = getComputedStyle(log);
+  var rowHeight = parseFloat(style.lineHeight) || 24;
+  var padding = parseFloat(style.paddingTop) || 0;
+  // The log's visible height, kept up to date by the layout's own reports; 0 while unknown, when
+  // every line is shown.
+  var viewHeight = log.clientHeight;
+  // The first line shown, or null to follow the end.
+  var firstShown = null;
+
+  function drawRows() {
+    var count = Math.ceil(viewHeight / rowHeight) + 1;
+    if (viewHeight <= 0) count = lines.length;
+    var first = firstShown === null ? lines.length - count : firstShown;
+    first = Math.max(0, Math.min(first, lines.length - count));
+    var text = lines.slice(first, first + count).join('\n');
+    if (rowsText.data !== text) rowsText.data = text;
+    rows.style.top = first * rowHeight + 'px';
+    space.style.height = lines.length * rowHeight + 'px';
   }
 
-  function addBlock(text) {
-    var element = document.createElement('div');
-    var node = element.appendChild(document.createTextNode(text));
-    lines.appendChild(element);
-    blocks.push({ element: element, text: node, count: 0 });
-    return blocks[blocks.length - 1];
+  function addLines(part) {
+    var added = part.split('\n');
+    for (var i = 0; i < added.length; i++) lines.push(added[i]);
   }
 
-  function append(part) {
-    var added = newlines(part) + 1;
-    var last = blocks[blocks.length - 1];
-    if (last === undefined) {
-      last = addBlock(part);
-    } else if (last.count < kBlockLines) {
-      last.text.appendData('\n' + part);
-    } else {
-      last.text.appendData('\n');
-      last = addBlock(part);
-    }
-    last.count += added;
-    lineCount += added;
-  }
-
-  // The oldest lines beyond the limit go, each with the newline after it: whole blocks at once, and
-  // the rest cut from the first block in one change.
   function dropOldestLines() {
-    while (lineCount > kMaxLines) {
-      var excess = lineCount - kMaxLines;
-      var first = blocks[0];
-      if (first.count <= excess) {
-        lines.removeChild(first.element);
-        blocks.shift();
-        lineCount -= first.count;
-        continue;
-      }
-      var data = first.text.data;
-      var cut = 0;
-      for (var i = 0; i < excess; i++) cut = data.indexOf('\n', cut) + 1;
-      first.text.deleteData(0, cut);
-      first.count -= excess;
-      lineCount -= excess;
-    }
+    if (lines.length > kMaxLines) lines.splice(0, lines.length - kMaxLines);
   }
 
   function showLines() {
     if (!showingError) return;
-    log.replaceChild(lines, error);
+    log.replaceChild(space, error);
     showingError = false;
   }
 
   function showError(message) {
     error.data = message;
-    if (!showingError) log.replaceChild(error, lines);
+    if (!showingError) log.replaceChild(error, space);
     showingError = true;
   }
 
-  // Applies what has arrived and scrolls to the bottom. Drawing a large log is what costs: the
-  // page shows the changes at most four times a second, however fast the events come.
-  var kShowEveryMs = 250;
   var waiting = [];
   var shownAt = -Infinity;
   var timer = null;
 
+  // Applies what has arrived and follows the end of the log.
   function showWaiting() {
     timer = null;
     shownAt = Date.now();
@@ -98,13 +80,16 @@
       if (change.error) {
         showError(change.text);
       } else {
-        append(change.text);
+        addLines(change.text);
         showLines();
       }
     }
     waiting = [];
     dropOldestLines();
-    log.scrollTop = Math.max(0, log.scrollHeight - log.clientHeight);
+    firstShown = null;
+    drawRows();
+    // Past the end; the log stops at its last row.
+    log.scrollTop = lines.length * rowHeight + viewHeight;
   }
 
   function receive(change) {
@@ -113,6 +98,25 @@
     var wait = shownAt + kShowEveryMs - Date.now();
     if (wait <= 0) showWaiting();
     else timer = setTimeout(showWaiting, wait);
+  }
+
+  // The user scrolls through the kept lines: the rows now in view are drawn.
+  log.addEventListener('scroll', function () {
+    if (showingError) return;
+    var top = log.scrollTop;
+    var first = Math.max(0, Math.floor((top - padding) / rowHeight));
+    var atEnd = top + viewHeight >= lines.length * rowHeight + padding;
+    var next = atEnd ? null : first;
+    if (next === firstShown) return;
+    firstShown = next;
+    drawRows();
+  });
+
+  if (typeof ResizeObserver === 'function') {
+    new ResizeObserver(function () {
+      viewHeight = log.clientHeight;
+      drawRows();
+    }).observe(log);
   }
 
   var own = window.__KORRIN__.window.getCurrent();

@@ -13,7 +13,7 @@ import {
   kThemeDefaults,
   kTrimletDefaults,
 } from '../records/defaults';
-import type { Package, ServerPackage, TrimletLists, TrimletSystem } from '../records/records';
+import type { Package, ServerPackage, TrimletSystem } from '../records/records';
 import { invoke } from '../shell/korrin';
 import { BuilderView } from '../views/builder/BuilderView';
 import { CreatorView } from '../views/creator/CreatorView';
@@ -23,6 +23,8 @@ import { PackageView } from '../views/package/PackageView';
 import { ServerView } from '../views/server/ServerView';
 import { ThemeView } from '../views/theme/ThemeView';
 import { TrimletView } from '../views/trimlet/TrimletView';
+import { useListLoad } from '../views/trimlet/use-list-load';
+import { useBusyViews } from './busy-views';
 import { kSplashDelayMs, replaceSplash } from './splash-transition';
 
 type InputEvent = ChangeEvent<HTMLInputElement>;
@@ -37,10 +39,11 @@ async function getProjectConfig(): Promise<{ projects: string[]; packages: Packa
   return { projects, packages };
 }
 
-// Owns every view's record, so that what is typed survives navigation, and the busy flag.
+// Owns every view's record, so that what is typed survives navigation, and the busy flag: true while
+// any view's run is in progress.
 export default function App() {
   const location = useLocation();
-  const [working, setWorking] = useState(false);
+  const { working, setWorkingOf } = useBusyViews();
 
   const [exporter, setExporter] = useState(kExporterDefaults);
   const [exporterSelected, setExporterSelected] = useState(kExporterSelectedDefault);
@@ -54,13 +57,7 @@ export default function App() {
   const [trimlet, setTrimlet] = useState(kTrimletDefaults);
   const [server, setServer] = useState(kServerDefaults);
 
-  useEffect(() => {
-    invoke<TrimletLists>('get_trimlet_lists').then(
-      ({ i_list, p_list, p_boot }) =>
-        setTrimlet((record) => ({ ...record, i_list, p_list, p_boot })),
-      (error) => console.error('Could not load trimlet lists', error),
-    );
-  }, []);
+  const { lists: trimletLists, loadLists } = useListLoad(setTrimlet);
 
   useEffect(() => {
     const timer = setTimeout(() => void replaceSplash(), kSplashDelayMs);
@@ -218,7 +215,7 @@ export default function App() {
     <ExporterView
       state={exporter}
       selected={exporterSelected}
-      setWorking={setWorking}
+      setWorking={setWorkingOf('exporter')}
       {...exporterHandlers}
     />
   );
@@ -233,14 +230,20 @@ export default function App() {
               state={theme}
               packages={themePackages}
               selected={themeSelected}
-              setWorking={setWorking}
+              setWorking={setWorkingOf('theme')}
               {...themeHandlers}
             />
           }
         />
         <Route
           path="/creator"
-          element={<CreatorView state={creator} setWorking={setWorking} {...creatorHandlers} />}
+          element={
+            <CreatorView
+              state={creator}
+              setWorking={setWorkingOf('creator')}
+              {...creatorHandlers}
+            />
+          }
         />
         <Route
           path="/builder"
@@ -248,7 +251,7 @@ export default function App() {
             <BuilderView
               state={builder}
               options={builderOptions}
-              setWorking={setWorking}
+              setWorking={setWorkingOf('builder')}
               onInputChange={onBuilderInput}
             />
           }
@@ -256,7 +259,11 @@ export default function App() {
         <Route
           path="/package"
           element={
-            <PackageView state={pkg} setWorking={setWorking} onInputChange={onPackageInput} />
+            <PackageView
+              state={pkg}
+              setWorking={setWorkingOf('package')}
+              onInputChange={onPackageInput}
+            />
           }
         />
         <Route
@@ -264,15 +271,19 @@ export default function App() {
           element={
             <TrimletView
               state={trimlet}
-              setWorking={setWorking}
+              setWorking={setWorkingOf('trimlet')}
               onInputChange={onTrimletInput}
               onSaveLists={onSaveLists}
+              lists={trimletLists}
+              onLoadLists={loadLists}
             />
           }
         />
         <Route
           path="/server"
-          element={<ServerView state={server} setWorking={setWorking} {...serverHandlers} />}
+          element={
+            <ServerView state={server} setWorking={setWorkingOf('server')} {...serverHandlers} />
+          }
         />
         <Route path="*" element={exporterView} />
       </Routes>

@@ -1,16 +1,9 @@
-import { cleanup, act, screen, waitFor } from '@testing-library/react';
-import { deferred, FakeShell } from '../test/fake-shell';
+import { act, screen, waitFor } from '@testing-library/react';
+import { deferred, setUpFakeShell } from '../test/fake-shell';
 import { mountApp, renderApp } from '../test/render-app';
 import { replaceSplash } from './splash-transition';
 
-let shell: FakeShell;
-beforeEach(() => {
-  shell = new FakeShell();
-});
-afterEach(() => {
-  cleanup();
-  shell.assertNoSurprises();
-});
+const shell = setUpFakeShell();
 
 test('the list answer merges into the Trimlet record as it stands, keeping a chosen system', async () => {
   const answer = deferred<object>();

@@ -1,4 +1,4 @@
-import { LogBuffer, type TailRule } from './log-buffer';
+import { droppedNotice, LogBuffer, type TailRule } from './log-buffer';
 import { LogRenderer } from './log-view';
 
 function logWith(text: string, rule: TailRule = 'lines'): LogBuffer {
@@ -123,5 +123,134 @@ describe.each<TailRule>(['lines', 'deploying'])('random events with the %s rule'
     }
     renderer.sync(log);
     expect(element.textContent).toBe(want);
+  });
+});
+
+describe('a log that keeps its last lines', () => {
+  // At most four lines, the oldest dropped two at a time.
+  const kLimits = { maxLines: 4, dropBlock: 2 };
+  const notice = (count: number) => `${droppedNotice(count)}\n`;
+  type Step = [update: boolean, message: string];
+
+  test('the notice counts the dropped lines in words', () => {
+    expect(droppedNotice(12_345)).toBe('… 12,345 earlier lines dropped');
+  });
+
+  test.each<[string, TailRule, Step[], string]>([
+    ['four lines stay whole', 'lines', [[false, 'a\nb\nc\n']], 'a\nb\nc\n'],
+    ['a fifth drops a block', 'lines', [[false, 'a\nb\nc\nd\n']], `${notice(2)}c\nd\n`],
+    [
+      'one long message drops whole blocks',
+      'lines',
+      [[false, '0\n1\n2\n3\n4\n5\n6\n7\n8\n9\n']],
+      `${notice(8)}8\n9\n`,
+    ],
+    [
+      'an update replaces the last line after a drop',
+      'lines',
+      [
+        [false, 'a\nb\nc\nd\n'],
+        [true, 'X\n'],
+      ],
+      `${notice(2)}c\nX\n`,
+    ],
+    [
+      'an update reaching into the dropped lines keeps the notice of those before it',
+      'lines',
+      [
+        [false, 'a\nb\nc\nd\n'],
+        [true, '1\n2\n3\n'],
+      ],
+      `${notice(1)}1\n2\n3\n`,
+    ],
+    [
+      'an update longer than the whole log replaces it, notice and all',
+      'lines',
+      [
+        [false, 'a\nb\nc\nd\n'],
+        [true, '1\n2\n3\n4\n5\n'],
+      ],
+      `${notice(2)}3\n4\n5\n`,
+    ],
+    [
+      'the exporter cuts at a dropped "Deploying" line',
+      'deploying',
+      [
+        [false, 'a\nDeploying 1\nx\ny\nz\n'],
+        [true, 'Deploying 2\n'],
+      ],
+      `${notice(1)}Deploying 2\n`,
+    ],
+    [
+      'the exporter cuts at a dropped first line',
+      'deploying',
+      [
+        [false, 'Deploying 1\nx\ny\nz\n'],
+        [true, 'Deploying 2\n'],
+      ],
+      'Deploying 2\n',
+    ],
+  ])('%s', (_, rule, steps, text) => {
+    const log = new LogBuffer(rule, kLimits);
+    const element = document.createElement('pre');
+    const renderer = new LogRenderer(element);
+    renderer.sync(log);
+    for (const [update, message] of steps) {
+      if (update) log.replaceTail(message);
+      else log.append(message);
+      renderer.sync(log);
+    }
+    expect(log.text).toBe(text);
+    expect(element.textContent).toBe(text);
+    expect(log.lineCount).toBeLessThanOrEqual(kLimits.maxLines);
+  });
+
+  test('"Clear" takes the notice too', () => {
+    const log = new LogBuffer('lines', kLimits);
+    log.append('a\nb\nc\nd\ne\n');
+    log.clear();
+    expect([log.text, log.isEmpty(), log.dropped]).toEqual(['', true, 0]);
+  });
+
+  // Random appends and updates against the plain rules on the whole text: the log shows the
+  // whole text's lines after its first `dropped`, and never more than its limit.
+  test('random events keep the log and its element equal to the plain rules', () => {
+    const limits = { maxLines: 300, dropBlock: 125 };
+    const pieces = ['a', '\n', 'b\n', '\n\n', 'c\nd', 'e\nf\ng\n'];
+    let seed = 11;
+    const random = (n: number) => {
+      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+      return (seed >>> 16) % n;
+    };
+    const log = new LogBuffer('lines', limits);
+    const element = document.createElement('pre');
+    const renderer = new LogRenderer(element);
+    let whole = '';
+    let shifts = 0;
+    let synced = 0;
+    for (let step = 0; step < 5000; step++) {
+      const message = pieces[random(pieces.length)] + pieces[random(pieces.length)];
+      const update = random(4) === 0;
+      if (update) log.replaceTail(message);
+      else log.append(message);
+      whole = reference('lines', whole, message, update);
+      const kept = whole.split('\n').slice(log.dropped).join('\n');
+      const want = log.dropped > 0 ? `${droppedNotice(log.dropped)}\n${kept}` : kept;
+      expect(log.text).toBe(want);
+      expect(log.lineCount).toBeLessThanOrEqual(limits.maxLines);
+      if (random(5) === 0) {
+        const second = element.querySelectorAll('.log-chunk')[1]?.firstChild;
+        renderer.sync(log);
+        expect(element.textContent).toBe(want);
+        // One whole chunk dropped: the blocks after it are kept, not made anew.
+        if (log.dropped === synced + limits.dropBlock && second) {
+          expect(element.querySelector('.log-chunk')!.firstChild).toBe(second);
+          shifts++;
+        }
+        synced = log.dropped;
+      }
+    }
+    expect(log.dropped).toBeGreaterThan(0);
+    expect(shifts).toBeGreaterThan(0);
   });
 });

@@ -1,26 +1,61 @@
 // A view's log, kept as its lines so that appending and replacing the tail cost as much as the
 // message, not the whole log. The text is `lines.join('\n')`: an empty log is one empty line, and a
 // log that ends with a newline ends with an empty line.
+//
+// A tool may print for hours, so the log keeps only its last lines: once it holds more than
+// `maxLines`, the oldest go in whole blocks, and one line at the top of the text tells how many
+// went. Line numbers (`line`, `lineCount`, changes) count the kept lines only.
 
 export type TailRule = 'lines' | 'deploying';
 
+export interface LogLimits {
+  maxLines: number;
+  dropBlock: number;
+}
+
+export const kLogLimits: LogLimits = { maxLines: 100_000, dropBlock: 1_000 };
+
 const kDeploying = 'Deploying';
+
+export function droppedNotice(count: number): string {
+  return `… ${count.toLocaleString('en-US')} earlier lines dropped`;
+}
+
+export interface LogChanges {
+  // Lines dropped from the front since the last `takeChanges`: kept line i was line i + shift.
+  shift: number;
+  // The lowest kept line changed (after the shift).
+  from: number;
+}
 
 export class LogBuffer {
   private lines_: string[] = [''];
-  // Indices of the lines that hold "Deploying", ascending.
+  // Lines dropped from the front; the kept line i is line `dropped_ + i` of the whole log.
+  private dropped_ = 0;
+  // Line numbers in the whole log of the kept lines that hold "Deploying", ascending; the first
+  // may be a dropped one (the last dropped line that held it).
   private deploying_: number[] = [];
-  // The lowest line index changed since the last `takeChanges`.
+  // The lowest kept line changed, and the lines dropped, since the last `takeChanges`.
   private dirtyFrom_ = 0;
+  private shift_ = 0;
 
-  constructor(private readonly rule_: TailRule = 'lines') {}
+  constructor(
+    private readonly rule_: TailRule = 'lines',
+    private readonly limits_: LogLimits = kLogLimits,
+  ) {}
 
   get text(): string {
-    return this.lines_.join('\n');
+    const kept = this.lines_.join('\n');
+    return this.dropped_ > 0 ? `${droppedNotice(this.dropped_)}\n${kept}` : kept;
   }
 
   get lineCount(): number {
     return this.lines_.length;
+  }
+
+  // How many of the earliest lines are no longer kept.
+  get dropped(): number {
+    return this.dropped_;
   }
 
   line(index: number): string {
@@ -28,7 +63,7 @@ export class LogBuffer {
   }
 
   isEmpty(): boolean {
-    return this.lines_.length === 1 && this.lines_[0] === '';
+    return this.lines_.length === 1 && this.lines_[0] === '' && this.dropped_ === 0;
   }
 
   clear(): void {
@@ -47,6 +82,7 @@ export class LogBuffer {
       this.lines_.push(parts[i]);
       this.noteDeploying(this.lines_.length - 1);
     }
+    if (this.lines_.length > this.limits_.maxLines) this.dropOldest();
   }
 
   // Replaces the log's tail with the message, by the view's rule.
@@ -59,16 +95,35 @@ export class LogBuffer {
     this.append(message);
   }
 
-  // Hands back the lowest line index changed since the last call, or null when none changed.
-  takeChanges(): number | null {
-    const from = this.dirtyFrom_;
+  // Hands back what changed since the last call, or null when nothing did.
+  takeChanges(): LogChanges | null {
+    const changes = { shift: this.shift_, from: this.dirtyFrom_ };
     this.dirtyFrom_ = Number.POSITIVE_INFINITY;
-    return Number.isFinite(from) ? from : null;
+    this.shift_ = 0;
+    return Number.isFinite(changes.from) || changes.shift > 0 ? changes : null;
+  }
+
+  // Drops whole blocks of the oldest lines until at most `maxLines` are kept.
+  private dropOldest(): void {
+    const { maxLines, dropBlock } = this.limits_;
+    const excess = this.lines_.length - maxLines;
+    const count = Math.min(Math.ceil(excess / dropBlock) * dropBlock, this.lines_.length - 1);
+    this.lines_.splice(0, count);
+    this.dropped_ += count;
+    this.shift_ += count;
+    this.dirtyFrom_ = Math.max(0, this.dirtyFrom_ - count);
+    // Of the dropped "Deploying" lines only the last can still be the one a replacement cuts at.
+    let firstKept = 0;
+    while (firstKept < this.deploying_.length && this.deploying_[firstKept] < this.dropped_) {
+      firstKept++;
+    }
+    if (firstKept > 1) this.deploying_.splice(0, firstKept - 1);
   }
 
   // Cuts right after the (k + 1)-th newline from the end, or empties the log when it has fewer.
+  // Every dropped line ended with a newline.
   private cutForLines(k: number): void {
-    const newlines = this.lines_.length - 1;
+    const newlines = this.dropped_ + this.lines_.length - 1;
     this.truncate(newlines >= k + 1 ? newlines - k : 0);
   }
 
@@ -87,22 +142,32 @@ export class LogBuffer {
     } else if (last > 0) {
       this.lines_.pop();
       this.markDirty(last - 1);
+    } else if (this.dropped_ > 0) {
+      // The newline that goes ended the last dropped line, whose text is no longer known.
+      this.truncate(this.dropped_ - 1);
     }
   }
 
-  // Keeps the first `count` lines and starts an empty one after them.
+  // Keeps the first `count` lines of the whole log and starts an empty one after them. Cutting
+  // into the dropped lines keeps the notice of those before the cut.
   private truncate(count: number): void {
-    this.lines_.length = count;
+    if (count >= this.dropped_) {
+      this.lines_.length = count - this.dropped_;
+    } else {
+      this.dropped_ = count;
+      this.lines_.length = 0;
+    }
     this.lines_.push('');
     while (this.deploying_.length > 0 && this.deploying_[this.deploying_.length - 1] >= count) {
       this.deploying_.pop();
     }
-    this.markDirty(Math.max(0, count - 1));
+    this.markDirty(Math.max(0, this.lines_.length - 2));
   }
 
   private noteDeploying(index: number): void {
+    const line = this.dropped_ + index;
     const top = this.deploying_[this.deploying_.length - 1];
-    if (top !== index && this.lines_[index].includes(kDeploying)) this.deploying_.push(index);
+    if (top !== line && this.lines_[index].includes(kDeploying)) this.deploying_.push(line);
   }
 
   private markDirty(index: number): void {

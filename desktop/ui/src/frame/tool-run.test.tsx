@@ -1,15 +1,8 @@
-import { cleanup, screen, waitFor } from '@testing-library/react';
-import { FakeShell } from '../test/fake-shell';
+import { screen, waitFor } from '@testing-library/react';
+import { setUpFakeShell } from '../test/fake-shell';
 import { renderApp } from '../test/render-app';
 
-let shell: FakeShell;
-beforeEach(() => {
-  shell = new FakeShell();
-});
-afterEach(() => {
-  cleanup();
-  shell.assertNoSurprises();
-});
+const shell = setUpFakeShell();
 
 const status = (message: string, update = false) => ({ update, error: false, message });
 const log = () => screen.getByTestId('log').textContent;
@@ -57,24 +50,65 @@ test('a theme run from "Ok" to its ending event', async () => {
 });
 
 test.each([
-  ['t', 'theme', true],
-  ['c', 'creator', true],
-  ['b', 'kilnery', true],
-  ['p', 'kilnery', true],
-  ['s', 'trimlet', true],
-  ['g', 'server', true],
-  ['e', 'exporter', false],
-])('after Alt+%s an error event of %s is logged; it ends the run: %s', async (key, tool, ends) => {
+  ['t', 'theme'],
+  ['c', 'creator'],
+  ['b', 'kilnery'],
+  ['p', 'kilnery'],
+  ['s', 'trimlet'],
+  ['g', 'server'],
+  ['e', 'exporter'],
+])(
+  'after Alt+%s an error event of %s is logged, and ends only a trimlet run',
+  async (key, tool) => {
+    shell
+      .on('trimlet', () => null)
+      .on('get_themes', () => ['p'])
+      .on('get_packages', () => [{ name: 'x' }]);
+    const { user } = await renderApp(shell, '/trimlet');
+    await user.click(ok());
+    await user.keyboard(`{Alt>}${key}{/Alt}`);
+    shell.emit(`${tool}-error`, { update: false, error: true, message: 'Error: boom\n' });
+    expect(log()).toBe('Error: boom\n');
+    // The Trimlet run started above goes on until an ending event of its own tool.
+    expect(screen.getByRole('link', { name: 'Theme' }).classList.contains('disabled')).toBe(
+      tool !== 'trimlet',
+    );
+  },
+);
+
+test('the sidebar stays busy until the last of overlapping runs ends, whichever view is shown', async () => {
   shell
-    .on('trimlet', () => null)
-    .on('get_themes', () => ['p'])
-    .on('get_packages', () => [{ name: 'x' }]);
-  const { user } = await renderApp(shell, '/trimlet');
+    .on('packer', () => null)
+    .on('get_packages', () => [])
+    .on('builder', () => null)
+    .on('package', () => null);
+  const { user } = await renderApp(shell, '/theme');
+  const theme = () => screen.getByRole('link', { name: 'Theme' });
+  await user.click(screen.getByLabelText('Clean:'));
   await user.click(ok());
-  await user.keyboard(`{Alt>}${key}{/Alt}`);
-  shell.emit(`${tool}-error`, { update: false, error: true, message: 'Error: boom\n' });
-  expect(log()).toBe('Error: boom\n');
-  expect(screen.getByRole('link', { name: 'Theme' }).classList.contains('disabled')).toBe(!ends);
+  await user.keyboard('{Alt>}b{/Alt}');
+  for (const label of ['Host:', 'User:', 'Password:'])
+    await user.type(screen.getByLabelText(label), 'x');
+  await user.click(ok());
+
+  // The hidden Theme run ends by an error line; the Builder's goes on.
+  shell.emit('theme-error', { update: false, error: true, message: 'Error: boom\n' });
+  expect(theme()).toHaveClass('disabled');
+  expect(ok()).toBeDisabled();
+  shell.emit('kilnery-done', status('Done'));
+  expect(theme()).not.toHaveClass('disabled');
+  expect(ok()).toBeEnabled();
+
+  // The Builder and the Package view share their tool's events, so its end ends both runs.
+  await user.click(ok());
+  await user.keyboard('{Alt>}p{/Alt}');
+  for (const label of ['Host:', 'User:', 'Password:'])
+    await user.type(screen.getByLabelText(label), 'x');
+  await user.click(ok());
+  await user.keyboard('{Alt>}t{/Alt}');
+  expect(theme()).toHaveClass('disabled');
+  shell.emit('kilnery-done', status('Done'));
+  expect(theme()).not.toHaveClass('disabled');
 });
 
 test('the exporter stays busy on errors until "exporter-done", replacing from its last "Deploying"', async () => {

@@ -1,18 +1,11 @@
-import { cleanup, act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { useLayoutEffect } from 'react';
 import { MemoryRouter } from 'react-router-dom';
-import { FakeShell } from '../test/fake-shell';
+import { setUpFakeShell } from '../test/fake-shell';
 import { renderApp } from '../test/render-app';
 import { Sidebar } from './Sidebar';
 
-let shell: FakeShell;
-beforeEach(() => {
-  shell = new FakeShell();
-});
-afterEach(() => {
-  cleanup();
-  shell.assertNoSurprises();
-});
+const shell = setUpFakeShell();
 
 const item = (name: string) => screen.getByRole('link', { name });
 const selectedItems = () =>
@@ -89,8 +82,13 @@ describe('keyboard', () => {
     await renderApp(shell, '/');
     const clear = screen.getByRole('button', { name: 'Clear' });
     clear.focus();
-    act(() => item('Server').focus());
-    await new Promise((resolve) => setTimeout(resolve, 10));
+    vi.useFakeTimers();
+    try {
+      act(() => item('Server').focus());
+      act(() => vi.runAllTimers());
+    } finally {
+      vi.useRealTimers();
+    }
     expect(item('Server')).toHaveFocus();
   });
 });

@@ -83,6 +83,47 @@ describe('server log page', () => {
     expect(lines().slice(-2)).toEqual(['z', 'next']);
   });
 
+  test('lays out only the rows in view: the last ones, and others as the log is scrolled', async () => {
+    // A page whose log is 240 px high, that is ten rows of 24 px, scrolled by hand.
+    loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
+    const element = log();
+    let scrollTop = 0;
+    Object.defineProperty(element, 'clientHeight', { value: 240 });
+    Object.defineProperty(element, 'scrollTop', {
+      get: () => scrollTop,
+      set: (value: number) => (scrollTop = Math.max(0, Math.min(value, 1000 * 24 + 20 - 240))),
+    });
+    globalThis.ResizeObserver = class {
+      constructor(private readonly report: () => void) {}
+      observe = () => this.report();
+      disconnect = () => {};
+      unobserve = () => {};
+    } as unknown as typeof ResizeObserver;
+    try {
+      runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
+      await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(2));
+      const many = Array.from({ length: 1000 }, (_, i) => `line ${i}`).join('\n');
+      shell.emit('server-status', status(`${many}\n`));
+      const rows = () => log().textContent!.split('\n');
+      expect(shown().split('\n')).toEqual(rows());
+      expect([rows().length, rows()[0], rows().at(-1)]).toEqual([11, 'line 989', 'line 999']);
+      const spacer = element.firstElementChild as HTMLElement;
+      expect(spacer.style.height).toBe('24000px');
+
+      scrollTop = 10 + 24 * 100;
+      element.dispatchEvent(new Event('scroll'));
+      expect([rows().length, rows()[0]]).toEqual([11, 'line 100']);
+      expect((spacer.firstElementChild as HTMLElement).style.top).toBe('2400px');
+
+      // New output follows the end again.
+      shell.emit('server-status', status('next\n'));
+      expect(shown().split('\n').slice(-2)).toEqual(['line 999', 'next']);
+      expect(scrollTop).toBe(1000 * 24 + 20 - 240);
+    } finally {
+      delete (globalThis as Partial<typeof globalThis>).ResizeObserver;
+    }
+  });
+
   test('a single message of more lines than the log keeps its own last 10,000', async () => {
     await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
     shell.emit('server-status', status('before\n'));

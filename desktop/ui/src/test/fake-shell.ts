@@ -1,4 +1,4 @@
-import { act } from '@testing-library/react';
+import { act, cleanup } from '@testing-library/react';
 import type { EventHandler, KorrinShell, ShellWindow } from '../shell/korrin.d';
 
 type Answer = (args: Record<string, unknown> | undefined) => unknown;
@@ -16,9 +16,19 @@ export class FakeShell {
   private readonly answers_ = new Map<string, Answer>();
   private readonly listeners_ = new Map<string, Set<EventHandler>>();
   private readonly windows_ = new Map<string, Partial<ShellWindow>>();
-  readonly mainWindow: Partial<ShellWindow>;
+  mainWindow: Partial<ShellWindow>;
 
   constructor() {
+    this.mainWindow = this.addWindow('main', {});
+  }
+
+  // Forgets everything set up and recorded, as a new shell would start.
+  reset(): void {
+    this.calls.length = 0;
+    this.unexpected.length = 0;
+    this.answers_.clear();
+    this.listeners_.clear();
+    this.windows_.clear();
     this.mainWindow = this.addWindow('main', {});
   }
 
@@ -120,6 +130,18 @@ export class FakeShell {
       shell: { open: refuse('shell.open') },
     } as KorrinShell;
   }
+}
+
+// The shell of a test file: fresh for each test; after each, the page is unmounted and any shell
+// call that no test set up fails the test.
+export function setUpFakeShell(): FakeShell {
+  const shell = new FakeShell();
+  beforeEach(() => shell.reset());
+  afterEach(() => {
+    cleanup();
+    shell.assertNoSurprises();
+  });
+  return shell;
 }
 
 // A promise the test resolves or rejects by hand, to order answers.

@@ -1,16 +1,9 @@
-import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import type { Package, ServerPackage } from '../records/records';
-import { deferred, FakeShell } from '../test/fake-shell';
+import { deferred, setUpFakeShell } from '../test/fake-shell';
 import { renderApp } from '../test/render-app';
 
-let shell: FakeShell;
-beforeEach(() => {
-  shell = new FakeShell();
-});
-afterEach(() => {
-  cleanup();
-  shell.assertNoSurprises();
-});
+const shell = setUpFakeShell();
 
 const ok = () => screen.getByRole('button', { name: 'Ok' });
 const ticks = (legend: string) => {

@@ -1,23 +1,36 @@
 import { Save } from 'lucide-react';
-import { type ChangeEventHandler, useState } from 'react';
+import { type ChangeEventHandler, useEffect, useState } from 'react';
 import { FieldRow, Fieldset, RadioField } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { TrimletRecord } from '../../records/records';
 import { errorText } from '../../shell/error-text';
-import { saveTooltip, trimletArgs, trimletIsValid } from './trimlet-rules';
+import {
+  loadFailure,
+  saveRefusal,
+  saveTooltip,
+  trimletArgs,
+  trimletIsValid,
+} from './trimlet-rules';
+import type { ListLoad } from './use-list-load';
 
 export interface TrimletViewProps {
   state: TrimletRecord;
   setWorking: (working: boolean) => void;
   onInputChange: ChangeEventHandler<HTMLInputElement | HTMLTextAreaElement>;
   onSaveLists: () => Promise<unknown>;
+  lists: ListLoad;
+  // Loads the lists from disk again; answers whether they loaded.
+  onLoadLists: () => Promise<boolean>;
 }
 
 export function TrimletView(props: TrimletViewProps) {
   const { state } = props;
   const [saving, setSaving] = useState(false);
   const [saveStatus, setSaveStatus] = useState('');
+  const [saveFailed, setSaveFailed] = useState(false);
+  // A save refused for lists not loaded: its message lasts while they are not.
+  const [refused, setRefused] = useState(false);
   const run = useToolRun({
     title: 'Trimworks',
     command: 'trimlet',
@@ -27,19 +40,42 @@ export function TrimletView(props: TrimletViewProps) {
     setWorking: props.setWorking,
   });
 
+  // Lists that failed to load are asked for again each time the view is shown, so that a file
+  // mended meanwhile is taken up without a restart.
+  const { lists, onLoadLists } = props;
+  const [failedWhenShown] = useState(lists.state === 'failed');
+  useEffect(() => {
+    if (failedWhenShown) void onLoadLists();
+  }, [failedWhenShown, onLoadLists]);
+
   const save = () => {
-    setSaving(true);
+    setSaveFailed(false);
     setSaveStatus('');
+    setRefused(saveRefusal(lists) !== null);
+    if (saveRefusal(lists) !== null) return;
+    setSaving(true);
     props
       .onSaveLists()
       .then(
         () => setSaveStatus('Lists saved.'),
-        (error) => setSaveStatus(`Could not save list files: ${errorText(error)}`),
+        (error) => {
+          setSaveStatus(`Could not save list files: ${errorText(error)}`);
+          setSaveFailed(true);
+        },
       )
       .finally(() => setSaving(false));
   };
 
+  // Replaces what the view holds by what the files hold now, at the user's word.
+  const loadAgain = () => {
+    setSaveStatus('');
+    setSaveFailed(false);
+    void onLoadLists().then((loaded) => loaded && setSaveStatus('Lists loaded.'));
+  };
+
   const off = run.running || saving;
+  const listsOff = off || lists.state !== 'loaded';
+  const status = (refused && saveRefusal(lists)) || saveStatus || loadFailure(lists);
   const oriel = state.system === 'p';
   const tooltip = saveTooltip(state);
   const input = props.onInputChange;
@@ -82,10 +118,20 @@ export function TrimletView(props: TrimletViewProps) {
             </span>
           </span>
         </FieldRow>
-        {saveStatus !== '' && <div className="trimlet-status">{saveStatus}</div>}
+        {status !== '' && <div className="trimlet-status">{status}</div>}
+        {(saveFailed || lists.state === 'failed') && (
+          <button
+            type="button"
+            className="trimlet-load-again"
+            disabled={lists.state === 'loading'}
+            onClick={loadAgain}
+          >
+            Load lists again
+          </button>
+        )}
       </Fieldset>
       {oriel && (
-        <Fieldset legend="Boot" disabled={off} className="fieldset-flex">
+        <Fieldset legend="Boot" disabled={listsOff} className="fieldset-flex">
           <textarea
             name="boot"
             aria-label="Boot"
@@ -95,7 +141,7 @@ export function TrimletView(props: TrimletViewProps) {
           />
         </Fieldset>
       )}
-      <Fieldset legend="Main" disabled={off} className="fieldset-flex">
+      <Fieldset legend="Main" disabled={listsOff} className="fieldset-flex">
         <textarea
           name="list"
           aria-label="Main"

@@ -1,15 +1,8 @@
-import { cleanup, screen, waitFor } from '@testing-library/react';
-import { deferred, FakeShell } from '../../test/fake-shell';
+import { screen, waitFor } from '@testing-library/react';
+import { deferred, setUpFakeShell } from '../../test/fake-shell';
 import { renderApp } from '../../test/render-app';
 
-let shell: FakeShell;
-beforeEach(() => {
-  shell = new FakeShell();
-});
-afterEach(() => {
-  cleanup();
-  shell.assertNoSurprises();
-});
+const shell = setUpFakeShell();
 
 const lists = { i_list: 'a.js\nb.js\n', p_list: 'c.js\n', p_boot: 'boot.js\n' };
 
@@ -67,4 +60,81 @@ test('the lists typed per system go into the run', async () => {
   expect(shell.callsOf('trimlet')[0].args).toEqual({
     args: { system: 'i', ...lists, i_list: 'a.js\nb.js\n  x.js', list: 'a.js b.js x.js', boot: '' },
   });
+});
+
+describe('lists that did not load', () => {
+  const broken =
+    'Could not parse sablon-list.json as a JSON string array: EOF at line 1, column 17';
+
+  test('are named in the view, cannot be saved, and come back when the view is shown again', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    let answer: () => unknown = () => Promise.reject(broken);
+    shell.on('get_trimlet_lists', () => answer());
+    const { user } = await renderApp(shell, '/trimlet');
+    await screen.findByText(`Could not load trimlet lists: ${broken}`);
+    expect(error).toHaveBeenCalledWith('Could not load trimlet lists', broken);
+    expect(screen.getByLabelText('Main')).toBeDisabled();
+
+    await user.click(screen.getByLabelText('Oriel:'));
+    await user.click(screen.getByRole('button', { name: 'Save Oriel lists' }));
+    expect(
+      screen.getByText(`Could not save list files before they have loaded: ${broken}`),
+    ).toHaveClass('trimlet-status');
+    expect(shell.callsOf('save_trimlet_lists')).toHaveLength(0);
+
+    // The file is mended on disk; showing the view again loads it.
+    answer = () => lists;
+    await user.keyboard('{Alt>}e{/Alt}');
+    await user.keyboard('{Alt>}s{/Alt}');
+    await waitFor(() => expect(screen.getByLabelText('Main')).toHaveValue('c.js\n'));
+    expect(shell.callsOf('get_trimlet_lists')).toHaveLength(2);
+    expect(screen.getByLabelText('Main')).toBeEnabled();
+    expect(screen.queryByText(/Could not/)).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Load lists again' })).toBeNull();
+  });
+
+  test('are loaded again at the click of "Load lists again"', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const fails = () => Promise.reject(broken);
+    const loads = [fails, fails, () => lists];
+    shell.on('get_trimlet_lists', () => loads.shift()!());
+    const { user } = await renderApp(shell, '/trimlet');
+    const again = await screen.findByRole('button', { name: 'Load lists again' });
+    await user.click(again);
+    await waitFor(() => expect(shell.callsOf('get_trimlet_lists')).toHaveLength(2));
+    await screen.findByText(`Could not load trimlet lists: ${broken}`);
+    await user.click(screen.getByRole('button', { name: 'Load lists again' }));
+    await screen.findByText('Lists loaded.');
+    expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n');
+  });
+});
+
+test('a save refused by the back end offers to load the lists again, replacing what was typed', async () => {
+  const loads = [lists, { ...lists, i_list: 'edited.js' }];
+  const changed =
+    'Could not save trimlet file /c/sablon-list.json: the file was changed on disk after the lists were loaded; load the lists again';
+  shell
+    .on('get_trimlet_lists', () => loads.shift())
+    .on('save_trimlet_lists', () => Promise.reject(changed));
+  const { user } = await renderApp(shell, '/trimlet');
+  await waitFor(() => expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n'));
+  await user.type(screen.getByLabelText('Main'), 'x.js');
+  await user.click(screen.getByRole('button', { name: 'Save Sablon list' }));
+  await screen.findByText(`Could not save list files: ${changed}`);
+  expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\nx.js');
+  await user.click(screen.getByRole('button', { name: 'Load lists again' }));
+  await screen.findByText('Lists loaded.');
+  expect(screen.getByLabelText('Main')).toHaveValue('edited.js');
+});
+
+test('Save before the start-up load has answered sends nothing', async () => {
+  const load = deferred<object>();
+  shell.on('get_trimlet_lists', () => load.promise);
+  const { user } = await renderApp(shell, '/trimlet');
+  await user.click(screen.getByRole('button', { name: 'Save Sablon list' }));
+  await screen.findByText('Could not save list files before they have loaded.');
+  expect(shell.callsOf('save_trimlet_lists')).toHaveLength(0);
+  load.resolve(lists);
+  await waitFor(() => expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n'));
+  expect(screen.queryByText(/Could not/)).toBeNull();
 });

@@ -1,0 +1,69 @@
+// The processes of this machine as /proc shows them: children and trees of a process, and the
+// program's web processes with their memory and processor time (for the benchmarks).
+import { readFileSync, readdirSync } from 'node:fs';
+
+// The pids of the processes whose parent is `pid`, with their names.
+export function childrenOf(pid) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const status = readFileSync(`/proc/${entry}/status`, 'utf8');
+      if (new RegExp(`^PPid:\\s*${pid}$`, 'm').test(status)) {
+        found.push({ pid: Number(entry), name: /^Name:\s*(.*)$/m.exec(status)[1] });
+      }
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return found;
+}
+
+// A process and all below it.
+export function processTree(pid) {
+  let all = [pid];
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    const children = readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+    for (const child of children.split(/\s+/).filter(Boolean)) all = all.concat(processTree(Number(child)));
+  }
+  return all;
+}
+
+// The web processes under WebKitWebDriver's child (the program).
+export function webProcesses(app) {
+  return processTree(app.driver.child.pid).filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces');
+    } catch {
+      return false; // ended meanwhile
+    }
+  });
+}
+
+// CPU time (clock ticks) of the web processes.
+export function webProcessTicks(app) {
+  let ticks = 0;
+  for (const pid of webProcesses(app)) {
+    try {
+      const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return ticks;
+}
+
+// Resident memory (MB) of the web processes.
+export function webProcessMegabytes(app) {
+  let kilobytes = 0;
+  for (const pid of webProcesses(app)) {
+    try {
+      const rss = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+) kB/m);
+      if (rss) kilobytes += Number(rss[1]);
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return kilobytes / 1024;
+}
