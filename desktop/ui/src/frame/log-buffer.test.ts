@@ -182,6 +182,16 @@ describe('a log that keeps its last lines', () => {
       `${notice(1)}Deploying 2\n`,
     ],
     [
+      'the exporter cuts at each dropped "Deploying" line in turn',
+      'deploying',
+      [
+        [false, 'Deploying 1\nDeploying 2\nx\ny\nz\n'],
+        [true, 'p\n'],
+        [true, 'q\n'],
+      ],
+      'q\n',
+    ],
+    [
       'the exporter cuts at a dropped first line',
       'deploying',
       [
@@ -214,43 +224,46 @@ describe('a log that keeps its last lines', () => {
 
   // Random appends and updates against the plain rules on the whole text: the log shows the
   // whole text's lines after its first `dropped`, and never more than its limit.
-  test('random events keep the log and its element equal to the plain rules', () => {
-    const limits = { maxLines: 300, dropBlock: 125 };
-    const pieces = ['a', '\n', 'b\n', '\n\n', 'c\nd', 'e\nf\ng\n'];
-    let seed = 11;
-    const random = (n: number) => {
-      seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
-      return (seed >>> 16) % n;
-    };
-    const log = new LogBuffer('lines', limits);
-    const element = document.createElement('pre');
-    const renderer = new LogRenderer(element);
-    let whole = '';
-    let shifts = 0;
-    let synced = 0;
-    for (let step = 0; step < 5000; step++) {
-      const message = pieces[random(pieces.length)] + pieces[random(pieces.length)];
-      const update = random(4) === 0;
-      if (update) log.replaceTail(message);
-      else log.append(message);
-      whole = reference('lines', whole, message, update);
-      const kept = whole.split('\n').slice(log.dropped).join('\n');
-      const want = log.dropped > 0 ? `${droppedNotice(log.dropped)}\n${kept}` : kept;
-      expect(log.text).toBe(want);
-      expect(log.lineCount).toBeLessThanOrEqual(limits.maxLines);
-      if (random(5) === 0) {
-        const second = element.querySelectorAll('.log-chunk')[1]?.firstChild;
-        renderer.sync(log);
-        expect(element.textContent).toBe(want);
-        // One whole chunk dropped: the blocks after it are kept, not made anew.
-        if (log.dropped === synced + limits.dropBlock && second) {
-          expect(element.querySelector('.log-chunk')!.firstChild).toBe(second);
-          shifts++;
+  test.each<TailRule>(['lines', 'deploying'])(
+    'random events keep the log and its element equal to the plain %s rule',
+    (rule) => {
+      const limits = { maxLines: 300, dropBlock: 125 };
+      const pieces = ['a', '\n', 'b\n', '\n\n', 'c\nd', 'e\nf\ng\n', 'Deploying x\n'];
+      let seed = 11;
+      const random = (n: number) => {
+        seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
+        return (seed >>> 16) % n;
+      };
+      const log = new LogBuffer(rule, limits);
+      const element = document.createElement('pre');
+      const renderer = new LogRenderer(element);
+      let whole = '';
+      let shifts = 0;
+      let synced = 0;
+      for (let step = 0; step < 5000; step++) {
+        const message = pieces[random(pieces.length)] + pieces[random(pieces.length)];
+        const update = random(4) === 0;
+        if (update) log.replaceTail(message);
+        else log.append(message);
+        whole = reference(rule, whole, message, update);
+        const kept = whole.split('\n').slice(log.dropped).join('\n');
+        const want = log.dropped > 0 ? `${droppedNotice(log.dropped)}\n${kept}` : kept;
+        expect(log.text).toBe(want);
+        expect(log.lineCount).toBeLessThanOrEqual(limits.maxLines);
+        if (random(5) === 0) {
+          const second = element.querySelectorAll('.log-chunk')[1]?.firstChild;
+          renderer.sync(log);
+          expect(element.textContent).toBe(want);
+          // One whole chunk dropped: the blocks after it are kept, not made anew.
+          if (log.dropped === synced + limits.dropBlock && second) {
+            expect(element.querySelector('.log-chunk')!.firstChild).toBe(second);
+            shifts++;
+          }
+          synced = log.dropped;
         }
-        synced = log.dropped;
       }
-    }
-    expect(log.dropped).toBeGreaterThan(0);
-    expect(shifts).toBeGreaterThan(0);
-  });
+      expect(log.dropped).toBeGreaterThan(0);
+      expect(shifts).toBeGreaterThan(0);
+    },
+  );
 });

@@ -32,8 +32,8 @@ export class LogBuffer {
   private lines_: string[] = [''];
   // Lines dropped from the front; the kept line i is line `dropped_ + i` of the whole log.
   private dropped_ = 0;
-  // Line numbers in the whole log of the kept lines that hold "Deploying", ascending; the first
-  // may be a dropped one (the last dropped line that held it).
+  // Line numbers in the whole log of the lines that hold "Deploying", ascending: the kept ones and
+  // up to `maxLines` of the last dropped ones.
   private deploying_: number[] = [];
   // The lowest kept line changed, and the lines dropped, since the last `takeChanges`.
   private dirtyFrom_ = 0;
@@ -112,12 +112,11 @@ export class LogBuffer {
     this.dropped_ += count;
     this.shift_ += count;
     this.dirtyFrom_ = Math.max(0, this.dirtyFrom_ - count);
-    // Of the dropped "Deploying" lines only the last can still be the one a replacement cuts at.
-    let firstKept = 0;
-    while (firstKept < this.deploying_.length && this.deploying_[firstKept] < this.dropped_) {
-      firstKept++;
-    }
-    if (firstKept > 1) this.deploying_.splice(0, firstKept - 1);
+    // Each replacement that cuts into the dropped lines uses up one dropped "Deploying" line, so
+    // those are remembered too, but no more of them than lines are kept: memory stays bounded.
+    let dropped = 0;
+    while (dropped < this.deploying_.length && this.deploying_[dropped] < this.dropped_) dropped++;
+    if (dropped > maxLines) this.deploying_.splice(0, dropped - maxLines);
   }
 
   // Cuts right after the (k + 1)-th newline from the end, or empties the log when it has fewer.
