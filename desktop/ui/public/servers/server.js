@@ -116,6 +116,8 @@
     new ResizeObserver(function () {
       viewHeight = log.clientHeight;
       drawRows();
+      // A log that follows the end goes on showing it: the rows drawn are the last ones.
+      if (firstShown === null) log.scrollTop = lines.length * rowHeight + viewHeight;
     }).observe(log);
   }
 

@@ -88,14 +88,20 @@ describe('server log page', () => {
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     const element = log();
     let scrollTop = 0;
-    Object.defineProperty(element, 'clientHeight', { value: 240 });
+    let height = 240;
+    let lineCount = 1000;
+    const bottom = () => lineCount * 24 + 20 - height;
+    Object.defineProperty(element, 'clientHeight', { get: () => height });
     Object.defineProperty(element, 'scrollTop', {
       get: () => scrollTop,
-      set: (value: number) => (scrollTop = Math.max(0, Math.min(value, 1000 * 24 + 20 - 240))),
+      set: (value: number) => (scrollTop = Math.max(0, Math.min(value, bottom()))),
     });
+    let resized = () => {};
     globalThis.ResizeObserver = class {
-      constructor(private readonly report: () => void) {}
-      observe = () => this.report();
+      constructor(report: () => void) {
+        resized = report;
+      }
+      observe = () => resized();
       disconnect = () => {};
       unobserve = () => {};
     } as unknown as typeof ResizeObserver;
@@ -116,9 +122,16 @@ describe('server log page', () => {
       expect((spacer.firstElementChild as HTMLElement).style.top).toBe('2400px');
 
       // New output follows the end again.
+      lineCount = 1001;
       shell.emit('server-status', status('next\n'));
       expect(shown().split('\n').slice(-2)).toEqual(['line 999', 'next']);
-      expect(scrollTop).toBe(1000 * 24 + 20 - 240);
+      expect(scrollTop).toBe(bottom());
+
+      // A smaller window still shows the end: the rows drawn are the rows in view.
+      height = 120;
+      resized();
+      expect(scrollTop).toBe(bottom());
+      expect(rows().slice(-2)).toEqual(['line 999', 'next']);
     } finally {
       delete (globalThis as Partial<typeof globalThis>).ResizeObserver;
     }
