@@ -2,6 +2,7 @@
 target_sources(korrin_core PRIVATE
   src/api/servers/run_server.cc
   src/api/servers/server_configs.cc
+  src/args/server/server_ends.cc
   src/args/server/server_texts.cc
   src/args/server/server_thread.cc
 )

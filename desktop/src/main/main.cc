@@ -5,17 +5,21 @@
 
 #include <algorithm>
 #include <asio/thread_pool.hpp>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
+#include "args/server/server_ends.h"
 #include "main/configuration.h"
 #include "main/dispatch.h"
 #include "result.h"
 #include "shell/app_config.h"
 
 namespace korrin {
+
+constexpr std::chrono::seconds kServerEndLimit{10};
 
 common::Status main() {
   // The quick commands share one worker per core; every tool run has a thread of its own, so no
@@ -25,8 +29,12 @@ common::Status main() {
   static const TaskRuntime runtime{
       *pool, [](std::function<void()> work) { std::thread(std::move(work)).detach(); }};
   static const shell::app_config config = configuration();
-  return shell::run_app(config,
-                        [](shell::Call call) { dispatch_command(std::move(call), runtime); });
+  auto status =
+      shell::run_app(config, [](shell::Call call) { dispatch_command(std::move(call), runtime); });
+  // A server window closed last is ended on another thread; the program must not end first and
+  // leave that server running. A tree that cannot be ended in time is left as it is.
+  (void)server::wait_for_server_ends(kServerEndLimit);
+  return status;
 }
 
 }  // namespace korrin

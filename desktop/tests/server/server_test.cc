@@ -14,6 +14,7 @@
 
 #include "api/servers/run_server.h"
 #include "api/temp_folder.h"
+#include "args/server/server_ends.h"
 #include "args/server/server_texts.h"
 #include "files.h"
 #include "support/fake_window.h"
@@ -346,8 +347,11 @@ TEST_F(ServerRunTest, TheDestroyedHandlerLeavesTheToolToTheServersThread) {
 
   created[0].on_destroyed();
   EXPECT_TRUE(process_exists(pid)) << "reaped by the destroyed handler";
+  // The program, ending with its last window, waits for this end before it exits.
+  EXPECT_FALSE(server::wait_for_server_ends(std::chrono::milliseconds(0)));
   window->release();
-  EXPECT_TRUE(eventually([&] { return !process_exists(pid); }));
+  ASSERT_TRUE(server::wait_for_server_ends(std::chrono::seconds(60)));
+  EXPECT_FALSE(process_exists(pid)) << "ended and reaped before the wait is over";
   wait_for_threads();
   EXPECT_EQ(events_of(label).size(), 1u);
   EXPECT_EQ(out_.str(), "");

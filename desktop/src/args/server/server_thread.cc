@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "args/relay/child_relay.h"
+#include "args/server/server_ends.h"
 #include "args/server/server_texts.h"
 
 namespace korrin::server {
@@ -48,6 +49,7 @@ common::Status ServerChild::stop() {
 
 void ServerChild::end(std::ostream& out) {
   if (!stop()) out << fmt::format("Could not kill the process {}\n", id()) << std::flush;
+  server_end_finished();
 }
 
 void ServerChild::relay_ended(std::ostream& out) {
@@ -61,6 +63,7 @@ void ServerChild::relay_ended(std::ostream& out) {
 
 void ServerChild::window_destroyed(const ThreadStarter& start_thread, std::ostream& out) {
   relay_stop_.give();
+  server_end_began();  // finished by end(), on whichever thread ends the server
   {
     std::lock_guard lock(state_mutex_);
     window_gone_ = true;
@@ -74,6 +77,7 @@ void ServerChild::window_destroyed(const ThreadStarter& start_thread, std::ostre
     if (!process_.kill_tree()) {
       out << fmt::format("Could not kill the process {}\n", id()) << std::flush;
     }
+    server_end_finished();
   }
 }
 
