@@ -50,8 +50,8 @@ try {
       }),
     );
   }
-  for (const spec of args.library) {
-    const [name, debianPackage, includeDir] = spec.split(':');
+  for (const library of args.library) {
+    const [name, debianPackage, includeDir] = library.split(':');
     const copyright = read(`/usr/share/doc/${debianPackage}/copyright`);
     paragraphs.push(...libraryParagraphs({ name, debianPackage, includeDir }, copyright));
   }

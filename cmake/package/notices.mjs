@@ -9,12 +9,14 @@ const kSharedLibraries =
   'The programs also link shared libraries of other Debian packages (among them GTK, WebKitGTK,\n' +
   ' libcurl, libarchive, brotli, utf8proc and fmt), whose notices ship in those packages.';
 
-// The holders a licence file names on its "Copyright" lines, without the word and the sign.
+// The holders a licence file names on its "Copyright" lines, without the word and the sign. A
+// notice line has the sign or a year after the word; the licence's own prose ("Copyright Holder")
+// has not.
 export function copyrightHolders(licenceText) {
   return licenceText
     .split('\n')
     .map((line) => line.trim())
-    .filter((line) => /^Copyright\b/.test(line))
+    .filter((line) => /^Copyright\s*(\(c\)|©|\d)/i.test(line))
     .map((line) => line.replace(/^Copyright\s*(\(c\)|©)?\s*/i, '').trim())
     .filter((holder) => holder !== '');
 }

@@ -1,7 +1,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { parseParagraphs } from '../dep5.mjs';
-import { checkLocked, copyrightFile, libraryParagraphs, npmParagraph } from '../notices.mjs';
+import {
+  checkLocked,
+  copyrightFile,
+  copyrightHolders,
+  libraryParagraphs,
+  npmParagraph,
+} from '../notices.mjs';
 
 const kMit = `MIT License
 
@@ -31,6 +37,22 @@ test('an npm package: holders, licence text as continuation lines, and a parseab
   assert.equal(text[0], ' MIT License');
   assert.equal(text[1], ' .');
   assert.ok(text.every((line) => line.startsWith(' ') && line.trim() !== ''));
+});
+
+test('the prose of a licence is no holder, only its notice lines are', () => {
+  const ofl = [
+    'Copyright 2020 The Open Sans Project Authors (https://github.com/googlefonts/opensans)',
+    '',
+    'Reserved Font Name may not be used without the permission of the',
+    'Copyright Holder. This restriction only applies to the primary font name as',
+    'Copyright Holder(s) and the Author(s) or with their explicit written',
+  ].join('\n');
+  assert.deepEqual(copyrightHolders(ofl), [
+    '2020 The Open Sans Project Authors (https://github.com/googlefonts/opensans)',
+  ]);
+  assert.deepEqual(copyrightHolders('Copyright (c) Facebook, Inc. and its affiliates.'), [
+    'Facebook, Inc. and its affiliates.',
+  ]);
 });
 
 test('a licence that is unknown, or whose file holds another text, fails', () => {

@@ -4,7 +4,7 @@ import { invoke, listenOwn } from '../shell/korrin';
 import { LogBuffer, type TailRule } from './log-buffer';
 import { watchRunEnd } from './run-end';
 
-export interface ToolRunSpec {
+export interface ToolRunOptions {
   title: string;
   command: string;
   // The tool word of the events: `<tool>-status`, `<tool>-error`, `<tool>-done`.
@@ -29,13 +29,13 @@ export interface ToolRun {
 
 // The state and effects every tool view shares: the log fed by the tool's three events, the
 // busy flag, the window title, the focus field and the log's scroll position.
-export function useToolRun(spec: ToolRunSpec): ToolRun {
-  const [log] = useState(() => new LogBuffer(spec.tailRule));
+export function useToolRun(options: ToolRunOptions): ToolRun {
+  const [log] = useState(() => new LogBuffer(options.tailRule));
   const [logVersion, setLogVersion] = useState(0);
   const [running, setRunning] = useState(false);
   const outputRef = useRef<HTMLDivElement>(null);
-  const specRef = useRef(spec);
-  specRef.current = spec;
+  const optionsRef = useRef(options);
+  optionsRef.current = options;
 
   const logChanged = useCallback(() => setLogVersion((version) => version + 1), []);
 
@@ -53,10 +53,10 @@ export function useToolRun(spec: ToolRunSpec): ToolRun {
       }
       if (ends) {
         setRunning(false);
-        specRef.current.setWorking(false);
+        optionsRef.current.setWorking(false);
       }
     };
-    const { tool, errorEndsRun } = specRef.current;
+    const { tool, errorEndsRun } = optionsRef.current;
     const listening = [
       listenOwn<StatusPayload>(`${tool}-status`, (event) => apply(event.payload, false)),
       listenOwn<StatusPayload>(`${tool}-error`, (event) => apply(event.payload, errorEndsRun)),
@@ -73,7 +73,7 @@ export function useToolRun(spec: ToolRunSpec): ToolRun {
   }, [log, logChanged]);
 
   useEffect(() => {
-    const { title, focusRef, titleAndFocusOnce } = specRef.current;
+    const { title, focusRef, titleAndFocusOnce } = optionsRef.current;
     if (!titleAndFocusOnce || logVersion === 0) {
       invoke('update_title', { title }).catch(() => {});
       const field = focusRef?.current;
@@ -88,7 +88,7 @@ export function useToolRun(spec: ToolRunSpec): ToolRun {
         log.clear();
         logChanged();
       }
-      const { tool, errorEndsRun, setWorking, command } = specRef.current;
+      const { tool, errorEndsRun, setWorking, command } = optionsRef.current;
       setRunning(true);
       setWorking(true);
       // The run's ending event ends the busy state even when this view is no longer shown.
