@@ -28,9 +28,9 @@ struct command_ending {
 Result<command_ending> run_in_command_interpreter(const std::vector<std::string>& command);
 
 // Ends the command that run_in_command_interpreter is running, with every process it started, and
-// any it starts later, at once. For a program that is being stopped: the caller of
-// run_in_command_interpreter then never returns, so it goes on with nothing while the program
-// ends. Safe from any thread.
+// any it starts later, at once; one being started is waited for and ended too. For a program that
+// is being stopped: the caller of run_in_command_interpreter then never returns, so it goes on with
+// nothing while the program ends. Safe from any thread.
 void end_commands();
 
 }  // namespace common

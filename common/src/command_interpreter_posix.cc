@@ -26,12 +26,16 @@ Result<command_ending> run_in_command_interpreter(const std::vector<std::string>
     std::cerr << command[0] << ": command not found" << std::endl;
     return command_ending{.how = command_ending::kind::not_found};
   }
+  starting_command();
   auto child = Process::start({
       .program = command[0],
       .args = std::vector<std::string>(command.begin() + 1, command.end()),
       .own_group = true,
   });
-  if (!child) return child.failure();
+  if (!child) {
+    command_not_started();
+    return child.failure();
+  }
   remember_running_command(*child);
   wait_unreaped(child->id());
   forget_running_command();

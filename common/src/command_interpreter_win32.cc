@@ -15,8 +15,12 @@ Result<command_ending> run_in_command_interpreter(const std::vector<std::string>
   // Process::start escapes what follows "/C" for the interpreter's own reading of the line.
   std::vector<std::string> args{"/C"};
   args.insert(args.end(), command.begin(), command.end());
+  starting_command();
   auto child = Process::start({.program = "cmd.exe", .args = std::move(args), .own_group = true});
-  if (!child) return child.failure();
+  if (!child) {
+    command_not_started();
+    return child.failure();
+  }
   // The job's handle names this group alone, also once cmd has ended.
   remember_running_command(*child);
   auto status = child->wait();

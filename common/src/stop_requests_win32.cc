@@ -11,7 +11,9 @@ BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
     return FALSE;
   }
-  (void)stop_requests::run_kept();
+  // Held until the process ends: the program cannot finish on its own meanwhile, with a status of
+  // its own.
+  stop_requests::run_kept().release();
   // Not handled: the default handler then ends the program as it would have.
   return FALSE;
 }
