@@ -26,14 +26,14 @@ bool equals_lower(std::string_view text, std::string_view lower) {
   return true;
 }
 
+// Any length: a number read here must be read the same once its leading zeros are gone, or a
+// second run would shorten what the first left.
 std::optional<double> parse_number(std::string_view text) {
-  if (text.empty() || text.size() > 32) return std::nullopt;
-  char buffer[33];
-  text.copy(buffer, text.size());
-  buffer[text.size()] = '\0';
+  if (text.empty()) return std::nullopt;
+  const std::string buffer(text);
   char* end = nullptr;
-  const double v = std::strtod(buffer, &end);
-  if (end != buffer + text.size() || !std::isfinite(v)) return std::nullopt;
+  const double v = std::strtod(buffer.c_str(), &end);
+  if (end != buffer.c_str() + buffer.size() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -110,6 +110,11 @@ std::optional<std::array<int, 3>> hsl_to_rgb(double h, double s, double l) {
 }
 
 }  // namespace
+
+bool is_color_function(std::string_view name) {
+  return equals_lower(name, "rgb") || equals_lower(name, "rgba") || equals_lower(name, "hsl") ||
+         equals_lower(name, "hsla");
+}
 
 bool write_short_color_function(std::string_view source, std::span<const token> tokens,
                                 std::size_t& i, std::string& out) {

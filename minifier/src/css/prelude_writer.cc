@@ -38,8 +38,16 @@ bool is_combinator(const token& t, std::string_view source) {
 bool implied_universal(std::string_view source, std::span<const token> tokens, std::size_t i) {
   if (i + 1 >= tokens.size() || tokens[i + 1].begin != tokens[i].end) return false;
   const token& next = tokens[i + 1];
-  if (!(next.is_delim(source, '.') || next.type == token_type::colon ||
-        next.type == token_type::hash || next.type == token_type::open_square)) {
+  if (next.is_delim(source, '.') || next.type == token_type::colon) {
+    // Only before a whole class or pseudo-class: "*:" or "*." alone is no selector, and without
+    // the star it would read as something else (a white space before it as a combinator).
+    if (i + 2 >= tokens.size() || tokens[i + 2].begin != next.end) return false;
+    const token_type after = tokens[i + 2].type;
+    const bool named = after == token_type::ident ||
+                       (next.type == token_type::colon &&
+                        (after == token_type::function || after == token_type::colon));
+    if (!named) return false;
+  } else if (next.type != token_type::hash && next.type != token_type::open_square) {
     return false;
   }
   if (i == 0) return true;

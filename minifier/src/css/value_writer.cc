@@ -256,7 +256,9 @@ void write_value(std::string_view source, std::span<const token> tokens, const v
           writer.put(t, scratch, true, false, false);
           break;
         }
-        open(is_guarded_function(name));
+        // A colour left as written keeps its arguments as written too: a zero length there is
+        // invalid, and writing it bare would make a valid colour that the next run shortens.
+        open(is_guarded_function(name) || is_color_function(name));
         writer.put(t, false, true);
         break;
       }

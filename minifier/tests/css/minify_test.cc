@@ -102,6 +102,11 @@ TEST(Level1, KeepsColoursThatAreNotExactlyHex) {
                           "a{color:var(--c,rgb(255,0,0));width:calc(1px + rgb(0,0,0))}"},
                          // a colour written where a function call follows stays apart from it
                          {"a{b:#f00(x);c:rgb(255,0,0)(x)}", "a{b:red/**/(x);c:red/**/(x)}"},
+                         // a zero length makes the colour invalid, and it stays so: written bare,
+                         // a second run would shorten it
+                         {"a{b:rgb(5,0ch,0);c:hsl(0,0%,0px)}", "a{b:rgb(5,0ch,0);c:hsl(0,0%,0px)}"},
+                         // however long its numbers are written
+                         {"a{b:rgb(0000000000000000000000000000000000255,0,2)}", "a{b:#ff0002}"},
                      });
 }
 
@@ -110,6 +115,9 @@ TEST(Level1, ShortensSelectorsWithoutChangingWhatTheyMatch) {
       1,
       {
           {"*,*:before,a *.b,a>*#c,*[d],:not(*.e){x:y}", "*,:before,a .b,a>#c,[d],:not(.e){x:y}"},
+          {"a *::after,a *:is(b){x:y}", "a ::after,a :is(b){x:y}"},
+          // "*:" and "*." name nothing: the star stays, or the white space before it would go
+          {"a{--\f*:{x}}", "a{-- *:{x}}"},
           {"*|*.a,ns|*:b,*html,* html,a*.b,*+html{x:y}",
            "*|*.a,ns|*:b,*html,* html,a*.b,*+html{x:y}"},
           {".a + .b,.c ~ .d,a + #x{x:y}", ".a+.b,.c~.d,a+#x{x:y}"},
