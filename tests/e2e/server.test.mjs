@@ -5,6 +5,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, readlinkSync } from '
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
+import { processTree } from './lib/processes.mjs';
 import { programCopy } from './lib/program.mjs';
 
 // The program copied into a folder of its own, beside a fake `hostlet` in its `bin`.
@@ -175,21 +176,6 @@ const spillFiles = (pid) => readdirSync(`/proc/${pid}/fd`).filter((fd) => {
   }
 });
 
-// The process and every process under it.
-const treeOf = (pid) => {
-  let all = [pid];
-  try {
-    for (const task of readdirSync(`/proc/${pid}/task`)) {
-      for (const child of readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').split(/\s+/).filter(Boolean)) {
-        all = all.concat(treeOf(Number(child)));
-      }
-    }
-  } catch {
-    // ended meanwhile
-  }
-  return all;
-};
-
 test('closing a flooding server ends its tree and its relay at once: no event after, threads and disk given back', async () => {
   const korrin = korrinPid();
   const threadsBefore = threadCount(korrin);
@@ -209,7 +195,7 @@ test('closing a flooding server ends its tree and its relay at once: no event af
     'the child leads a session of its own');
   await app.until(() => spillFiles(korrin).length > spillsBefore, { what: 'standard error to be held on disk' });
   await app.until(() => app.page(() => window.serverEvents > 0), { what: 'the ticks on the main page' });
-  const tree = treeOf(leader);
+  const tree = processTree(leader);
   assert.ok(tree.includes(child));
 
   const atClose = await app.shell(async (K, l) => {

@@ -19,12 +19,16 @@ export function childrenOf(pid) {
   return found;
 }
 
-// A process and all below it.
+// A process and all below it; what ends meanwhile is left out.
 export function processTree(pid) {
   let all = [pid];
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
-    const children = readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
-    for (const child of children.split(/\s+/).filter(Boolean)) all = all.concat(processTree(Number(child)));
+  try {
+    for (const task of readdirSync(`/proc/${pid}/task`)) {
+      const children = readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim();
+      for (const child of children.split(/\s+/).filter(Boolean)) all = all.concat(processTree(Number(child)));
+    }
+  } catch {
+    // ended meanwhile
   }
   return all;
 }
