@@ -6,11 +6,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { formOf } from './lib/form.mjs';
 import { launch } from './lib/korrin.mjs';
-import { assertControls, assertDisabledLook, assertEqualColumns, assertFocusedSelect, assertMinimumSize,
+import { assertContrasts, assertControls, assertDisabledLook, assertEqualColumns, assertFocusedSelect, assertMinimumSize,
   assertScrollBars, assertSelect, fillLog, programForLooks } from './lib/look.mjs';
 import { kViews, showView, untilView } from './lib/views.mjs';
 
-const kLight = { border: '#cdc1b3', strong: '#9f896e', primary: '#2563eb', surface: '#fdfbf7', light: '#f2ede9' };
+const kLight = { border: '#cdc1b3', strong: '#957e63', primary: '#2563eb', surface: '#fdfbf7', light: '#f2ede9' };
 const { program, orpath, holdFile } = programForLooks('look');
 let app, form;
 
@@ -126,4 +126,8 @@ test('the window keeps at least its minimum size, where no view scrolls sideways
     if (view === 'trimlet') await form.click('Oriel:');
     if (view === 'exporter') await form.untilField('oriel');
   } });
+});
+
+test('the edges of the fields, the select, the text areas and "Clear" stand out 3:1 in the light scheme, as does the selected sidebar item\'s focus ring', async () => {
+  await assertContrasts(app, form, { border: kLight.strong, scheme: 'light' });
 });

@@ -5,11 +5,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { formOf } from './lib/form.mjs';
 import { launch } from './lib/korrin.mjs';
-import { assertControls, assertDisabledLook, assertEqualColumns, assertFocusedSelect, assertMinimumSize,
+import { assertContrasts, assertControls, assertDisabledLook, assertEqualColumns, assertFocusedSelect, assertMinimumSize,
   assertScrollBars, assertSelect, fillLog, programForLooks } from './lib/look.mjs';
 import { kViews, showView, untilView } from './lib/views.mjs';
 
-const kDark = { border: '#334155', strong: '#546a8b', primary: '#3b82f6', surface: '#111827', light: '#1e293b' };
+const kDark = { border: '#334155', strong: '#5c7498', primary: '#3b82f6', surface: '#111827', light: '#1e293b' };
 const { program, orpath, holdFile } = programForLooks('look-dark');
 let app, form;
 before(async () => {
@@ -65,4 +65,8 @@ test('the expanded sidebar shows its texts and, once wide, the chevron', async (
     { what: 'the sidebar to widen' });
   assert.equal(await app.page(() => document.querySelector('.sidebar').getBoundingClientRect().width), 260);
   app.saveDisplay('sidebar-expanded-dark');
+});
+
+test('the edges of the fields, the select, the text areas and "Clear" stand out 3:1 in the dark scheme, as does the selected sidebar item\'s focus ring', async () => {
+  await assertContrasts(app, form, { border: kDark.strong, scheme: 'dark' });
 });

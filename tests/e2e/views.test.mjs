@@ -237,6 +237,10 @@ test('A long flood into a tool view keeps its last 100,000 lines under the dropp
     assert.ok(Number(notice[1].replaceAll(',', '')) + kept >= 150_000);
     assert.deepEqual(lines.slice(-2), ['step 2', 'Done']);
     assert.match(lines.slice(-12, -2).join(''), /29999$/);
+    // The log's own line is set apart from the tool's: muted and italic.
+    const looks = await app.page(() => [document.querySelector('.output pre .log-dropped'),
+      document.querySelector('.output pre .log-chunk')].map((e) => [getComputedStyle(e).color, getComputedStyle(e).fontStyle]));
+    assert.deepEqual(looks, [['rgb(87, 83, 78)', 'italic'], ['rgb(28, 25, 23)', 'normal']]);
   } finally {
     rmSync(flood, { force: true });
   }

@@ -116,6 +116,62 @@ export async function assertControls(app, { surface, border }) {
   }
 }
 
+// Every text field, select and text area of the shown view, and the toolbar's "Clear", is edged in
+// `border`, which stands out 3:1 from what the control stands on: its fieldset, or the toolbar.
+async function assertEdges(app, { border }) {
+  await app.page(() => document.activeElement?.blur());
+  const looks = await app.page(() => [...document.querySelectorAll(['.form-area input:not([type=checkbox]):not([type=radio])',
+    '.form-area select', '.form-area textarea', '.toolbar button:not(.primary)'].join(', '))].map((control) => {
+    const style = getComputedStyle(control);
+    return { name: control.name || control.textContent,
+      edges: [style.borderTopColor, style.borderRightColor, style.borderBottomColor, style.borderLeftColor],
+      around: getComputedStyle(control.closest('fieldset, .toolbar')).backgroundColor };
+  }));
+  assert.ok(looks.some((l) => l.name === 'Clear'), '"Clear" is there');
+  for (const look of looks) {
+    assert.deepEqual([...new Set(look.edges)], [rgb(border)], look.name);
+    const ratio = contrast(channels(look.edges[0]), channels(look.around));
+    assert.ok(ratio >= 3, `${look.name}: its edge is ${ratio.toFixed(2)}:1 against ${look.around}`);
+  }
+  return looks.map((l) => l.name);
+}
+
+// The selected sidebar item, reached by Tab, has a focus ring that stands out 3:1 from both ends of
+// its gradient.
+async function assertSelectedFocusRing(app) {
+  const kTab = '\uE004';
+  await app.page(() => document.activeElement?.blur());
+  const ring = await app.until(async () => {
+    await app.actions([{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: kTab }, { type: 'keyUp', value: kTab }] }]);
+    return app.page(() => {
+      const item = document.activeElement;
+      if (!item?.matches('.menu-item.selected:focus-visible')) return false;
+      const style = getComputedStyle(item);
+      return { outline: style.outlineColor, width: style.outlineWidth, stops: style.backgroundImage.match(/rgb\([^)]*\)/g) };
+    });
+  }, { what: 'the selected sidebar item focused by Tab' });
+  assert.equal(ring.width, '2px');
+  assert.equal(ring.stops.length, 2, ring.stops.join());
+  for (const stop of ring.stops) {
+    const ratio = contrast(channels(ring.outline), channels(stop));
+    assert.ok(ratio >= 3, `the ring ${ring.outline} is ${ratio.toFixed(2)}:1 against ${stop}`);
+  }
+}
+
+// The edges of the Exporter's, the Builder's and the Trimlet view's controls, and the focus ring of
+// the selected sidebar item (screenshot `focus-ring-selected-<scheme>`).
+export async function assertContrasts(app, form, { border, scheme }) {
+  const seen = [];
+  for (const view of ['exporter', 'builder', 'trimlet']) {
+    await showView(app, view);
+    if (view === 'trimlet') await form.click('Oriel:');
+    seen.push(...(await assertEdges(app, { border })));
+  }
+  for (const name of ['path', 'build', 'boot', 'list', 'Clear']) assert.ok(seen.includes(name), name);
+  await assertSelectedFocusRing(app);
+  app.saveDisplay(`focus-ring-selected-${scheme}`);
+}
+
 // The Builder's "Type:" select keeps its drop-down arrow (two gradients drawn as a background
 // image) when a user tabs back to it from "Target:", and takes the main surface as focused fields do.
 export async function assertFocusedSelect(app, { surface }) {
