@@ -249,12 +249,21 @@ TEST(HeldPieces, AFloodKeepsItsFirstAndLastBytesInOrder) {
 // Bytes of the spill files this process holds open in `folder`, as the system counts them.
 std::uint64_t spill_file_bytes(const std::string& folder) {
   std::uint64_t bytes = 0;
+  std::error_code error;
+#ifdef _WIN32
+  // Windows names them in the folder until they are closed.
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    const auto size = std::filesystem::file_size(file.path(), error);
+    if (!error) bytes += size;
+  }
+#else
   for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-    std::error_code error;
     const auto target = std::filesystem::read_symlink(fd.path(), error);
     if (error || !target.string().starts_with(folder + "/")) continue;
-    bytes += std::filesystem::file_size(fd.path(), error);
+    const auto size = std::filesystem::file_size(fd.path(), error);
+    if (!error) bytes += size;
   }
+#endif
   return bytes;
 }
 
@@ -312,7 +321,7 @@ TEST(HeldPieces, StreamsShareOneBudgetForTheirSpillFiles) {
     auto hold = [&](std::size_t stream, std::uint64_t i) {
       streams[stream].hold(piece(stream, i));
       most_used = std::max(most_used, budget.used());
-      if (i % 64 == 0) most_on_disk = std::max(most_on_disk, spill_file_bytes(dir.path()));
+      if (i % 64 == 0) most_on_disk = std::max(most_on_disk, spill_file_bytes(dir.path().string()));
     };
     if (c.in_step) {
       for (std::uint64_t i = 0; i < kPieces; ++i)
