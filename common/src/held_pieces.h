@@ -35,7 +35,8 @@ namespace common {
 class HeldPieces {
  public:
   struct Limits {
-    // Bytes of the head kept in memory; the rest of the head and the tail go to the spill file.
+    // Bytes of the head kept in memory; the rest of the head and the tail go to the spill file,
+    // but for a tail without room on disk.
     std::size_t in_memory = std::size_t{1} << 20;
     std::uint64_t head = std::uint64_t{32} << 20;
     std::uint64_t tail = std::uint64_t{32} << 20;
