@@ -1,11 +1,12 @@
-// Disk and memory that a relay holds while a tool floods standard error with standard output open,
-// as a local server that logs to standard error does:
-//   held_disk_bench <seconds>
-// Starts flood_tool, which writes 100-byte lines to standard error for that many seconds, relays it
-// as korrin relays a server (both streams through the chunk pump, no pauses), and samples every
-// 100 ms the bytes of the unlinked files this process holds open (the spill file) and its resident
-// memory. Prints one line: seconds, MB written, peak disk MiB, peak memory growth MiB, memory
-// growth at the end MiB, seconds until the relay ended.
+// Disk and memory that relays hold while tools flood standard error with standard output open,
+// as local servers that log to standard error do:
+//   held_disk_bench <seconds> [tools]
+// Starts that many flood_tools (one by default), each writing 100-byte lines to standard error for
+// that many seconds, relays each as korrin relays a server (both streams through the chunk pump, no
+// pauses, all at once), and samples every 100 ms the bytes of the unlinked files this process holds
+// open (the spill files) and its resident memory. Prints one line: seconds, MB written by all,
+// peak disk MiB, peak memory growth MiB, memory growth at the end MiB, seconds until the last relay
+// ended.
 #include <dirent.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "args/relay/child_relay.h"
 #include "known_folders.h"
@@ -77,19 +79,24 @@ unsigned long long unlinked_bytes() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: held_disk_bench <seconds>\n");
+  const int tools = argc == 3 ? std::atoi(argv[2]) : 1;
+  if ((argc != 2 && argc != 3) || tools < 1) {
+    std::fprintf(stderr, "usage: held_disk_bench <seconds> [tools]\n");
     return 2;
   }
   auto dir = common::executable_dir();
   if (!dir) return 1;
-  auto child = common::Process::start({.program = *dir + "/flood_tool",
-                                       .args = {"for", argv[1]},
-                                       .stdout_mode = common::Stdio::pipe,
-                                       .stderr_mode = common::Stdio::pipe});
-  if (!child) {
-    std::fprintf(stderr, "cannot start flood_tool: %s\n", child.error().c_str());
-    return 1;
+  std::vector<common::Process> children;
+  for (int i = 0; i < tools; ++i) {
+    auto child = common::Process::start({.program = *dir + "/flood_tool",
+                                         .args = {"for", argv[1]},
+                                         .stdout_mode = common::Stdio::pipe,
+                                         .stderr_mode = common::Stdio::pipe});
+    if (!child) {
+      std::fprintf(stderr, "cannot start flood_tool: %s\n", child.error().c_str());
+      return 1;
+    }
+    children.push_back(std::move(*child));
   }
   const long before = resident_kib();
   std::atomic<bool> ended{false};
@@ -103,18 +110,31 @@ int main(int argc, char** argv) {
     }
   });
   const auto start = std::chrono::steady_clock::now();
-  LastStatusWindow window;
+  std::vector<LastStatusWindow> windows(children.size());
   const StreamRelay stream = StreamRelay::chunks("bench-status", {.cursor_up = "[2A"});
-  korrin::relay::relay_child_output(*child, window, stream,
-                                    StreamRelay::chunks("bench-error", {.cursor_up = "[2A"}),
-                                    std::chrono::milliseconds(0));
+  const StreamRelay errors = StreamRelay::chunks("bench-error", {.cursor_up = "[2A"});
+  std::vector<std::thread> relays;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    relays.emplace_back([&, i] {
+      korrin::relay::relay_child_output(children[i], windows[i], stream, errors,
+                                        std::chrono::milliseconds(0));
+    });
+  }
+  for (auto& relay : relays) relay.join();
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   ended = true;
   sampler.join();
-  (void)child->wait();
-  const std::string last = window.last();
-  const auto at = last.find("done ");
-  const double written = at == std::string::npos ? -1 : std::strtod(last.c_str() + at + 5, nullptr);
+  double written = 0;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    (void)children[i].wait();
+    const std::string last = windows[i].last();
+    const auto at = last.find("done ");
+    if (at == std::string::npos) {
+      written = -1;
+      break;
+    }
+    written += std::strtod(last.c_str() + at + 5, nullptr);
+  }
   fmt::print("{} {:.0f} {:.1f} {:.1f} {:.1f} {:.1f}\n", argv[1], written / 1e6,
              peak_disk / 1048576.0, (peak_resident - before) / 1024.0,
              (resident_kib() - before) / 1024.0, took.count());

@@ -25,7 +25,7 @@ class FolderLock {
 
  private:
   explicit FolderLock(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  int fd_ = -1;  // descriptor, or HANDLE on Windows
 };
 
 }  // namespace common

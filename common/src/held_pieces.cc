@@ -22,7 +22,7 @@ void append_framed(std::string& to, std::string_view piece) {
 
 }  // namespace
 
-HeldPieces::HeldPieces(Limits limits) : limits_(std::move(limits)) {}
+HeldPieces::HeldPieces(Limits limits) : limits_(std::move(limits)), share_(*limits_.budget) {}
 
 void HeldPieces::hold(std::string_view piece) {
   if (failure_ || piece.empty()) return;
@@ -63,10 +63,24 @@ void HeldPieces::hold_in_head(std::string_view piece) {
 
 void HeldPieces::close_head() {
   write_pending();
+  if (!in_tail_) begin_tail();
+}
+
+// One block more than the tail, so that dropping the oldest block always keeps the whole tail.
+std::uint64_t HeldPieces::ring_limit() const {
+  return limits_.tail + kBlock;
+}
+
+void HeldPieces::begin_tail() {
   in_tail_ = true;
   ring_base_ = head_file_end_;
-  // One block more than the tail, so that dropping the oldest block always keeps the whole tail.
-  ring_size_ = limits_.tail + kBlock;
+  ring_size_ = tail_room_;
+  if (ring_size_ > 0) return;
+  // A head that took no room on disk leaves the tail none either: its last bytes are kept in
+  // memory, as its first ones were.
+  ring_size_ = std::min<std::uint64_t>(limits_.tail, limits_.in_memory) + kBlock;
+  ring_memory_.resize(static_cast<std::size_t>(ring_size_));
+  ring_fixed_ = true;
 }
 
 void HeldPieces::hold_in_tail(std::string_view piece) {
@@ -91,9 +105,12 @@ bool HeldPieces::open_file() {
 }
 
 void HeldPieces::append_pending(std::string_view piece) {
-  if (!open_file()) return;
+  if (ring_memory_.empty() && !open_file()) return;
+  const bool in_head = !in_tail_;
   if (pending_.size() + kFrame + piece.size() > kBlock) write_pending();
   if (failure_) return;
+  // The budget ended the head while this piece was on its way there: it is the tail's now.
+  if (in_head && in_tail_) tail_piece_bytes_ += piece.size();
   if (pending_.capacity() < kBlock) pending_.reserve(kBlock);
   append_framed(pending_, piece);
   pending_piece_bytes_ += piece.size();
@@ -102,6 +119,17 @@ void HeldPieces::append_pending(std::string_view piece) {
 void HeldPieces::write_pending() {
   if (pending_.empty()) return;
   if (in_tail_) return write_to_ring();
+  // The tail's room keeps one block ahead of the head's bytes on disk, up to the ring's limit.
+  const std::uint64_t tail_wanted =
+      std::min(ring_limit(), head_file_end_ + pending_.size() + kBlock);
+  const std::uint64_t twin = tail_wanted > tail_room_ ? tail_wanted - tail_room_ : 0;
+  if (!share_.grow(pending_.size() + twin)) {
+    // The budget ends the head here; these pieces begin the tail.
+    tail_piece_bytes_ += pending_piece_bytes_;
+    begin_tail();
+    return write_to_ring();
+  }
+  tail_room_ += twin;
   auto written = file_.write_at(head_file_end_, pending_.data(), pending_.size());
   if (!written) return fail_to_hold(written.error());
   head_file_end_ += pending_.size();
@@ -111,17 +139,35 @@ void HeldPieces::write_pending() {
 
 void HeldPieces::write_to_ring() {
   const std::uint64_t size = pending_.size();
+  // Until blocks leave it, the ring grows with what it holds, as far as the budget gives room.
+  if (!ring_fixed_ && ring_used_ + size > ring_size_) {
+    const std::uint64_t wanted = std::min(ring_limit(), ring_used_ + size);
+    if (wanted > ring_size_ && share_.grow(wanted - ring_size_)) {
+      ring_size_ = wanted;
+    } else {
+      ring_fixed_ = true;
+    }
+  }
+  if (!ring_dropped_) ring_at_ = ring_used_ % ring_size_;
+  if (size > ring_size_) {
+    // A block larger than the whole ring: neither it nor anything before it can stay.
+    ring_.clear();
+    ring_used_ = ring_piece_bytes_ = ring_at_ = 0;
+    ring_dropped_ = true;
+    pending_.clear();
+    pending_piece_bytes_ = 0;
+    return;
+  }
   while (!ring_.empty() && ring_used_ + size > ring_size_) {
     ring_used_ -= ring_.front().size;
     ring_piece_bytes_ -= ring_.front().piece_bytes;
     ring_.pop_front();
+    ring_dropped_ = true;
   }
   // A block that reaches the end of the ring goes on at its start.
   const std::uint64_t first = std::min(size, ring_size_ - ring_at_);
-  auto written = file_.write_at(ring_base_ + ring_at_, pending_.data(), first);
-  if (written && first < size) {
-    written = file_.write_at(ring_base_, pending_.data() + first, size - first);
-  }
+  auto written = ring_write(ring_at_, pending_.data(), first);
+  if (written && first < size) written = ring_write(0, pending_.data() + first, size - first);
   if (!written) return fail_to_hold(written.error());
   ring_.push_back({ring_at_, size, pending_piece_bytes_});
   ring_at_ = (ring_at_ + size) % ring_size_;
@@ -136,6 +182,18 @@ void HeldPieces::fail_to_hold(const std::string& why) {
   failure_drops_ = true;
   std::string().swap(pending_);
   pending_piece_bytes_ = 0;
+}
+
+Status HeldPieces::ring_write(std::uint64_t at, const char* data, std::size_t size) {
+  if (ring_memory_.empty()) return file_.write_at(ring_base_ + at, data, size);
+  std::memcpy(ring_memory_.data() + at, data, size);
+  return Ok{};
+}
+
+Status HeldPieces::spilled_read_at(std::uint64_t offset, char* out, std::size_t size) {
+  if (ring_memory_.empty()) return file_.read_at(offset, out, size);
+  std::memcpy(out, ring_memory_.data() + (offset - ring_base_), size);
+  return Ok{};
 }
 
 // Whether bytes were left out between the head and the tail.
@@ -273,7 +331,7 @@ Status HeldPieces::read_spilled(char* out, std::size_t size) {
           static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, segment.size - segment_at_));
       in_.resize(take);
       in_at_ = 0;
-      if (auto got = file_.read_at(segment.offset + segment_at_, in_.data(), take); !got) {
+      if (auto got = spilled_read_at(segment.offset + segment_at_, in_.data(), take); !got) {
         in_.clear();
         return got;
       }
@@ -296,6 +354,8 @@ Status HeldPieces::read_spilled(char* out, std::size_t size) {
 // All read back, or unreadable: the file and its buffers go.
 void HeldPieces::release_file() {
   file_ = SpillFile{};
+  share_.release();
+  std::string().swap(ring_memory_);
   segments_.clear();
   std::string().swap(in_);
   in_at_ = 0;

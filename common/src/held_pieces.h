@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "result.h"
+#include "spill_budget.h"
 #include "spill_file.h"
 
 namespace common {
@@ -18,16 +19,31 @@ namespace common {
 // What is held is bounded: every piece costs its bytes and four bytes of framing, and only the
 // first pieces up to `head` and the last up to `tail` are kept, a piece on either cut split there.
 // When bytes were left out between the two, the line "… {count} bytes left out …" comes between
-// them, the head ending in a line feed before it.
+// them, the head ending in a line feed before it; the count is every byte of the stream that is
+// not handed out.
+//
+// The spill files of all streams together stay within one budget. A stream takes its room from it
+// as its file grows: each byte of the head written to disk takes a byte of room for the tail too,
+// which starts one block (64 KiB) ahead, and the tail's room grows further as it fills, up to
+// `tail` and one block. When the budget has no room for the next block of a stream:
+// - a head still growing ends there: it keeps what it held, in memory and on disk;
+// - the tail grows no more: it keeps its last bytes that fill the room it has, which is at least
+//   the bytes of the head on disk and one block, less the one block that it rotates through;
+// - a stream whose head took no room on disk keeps its tail in memory instead: at least the
+//   smaller of `in_memory` and `tail`.
+// In every case no more than `tail` is kept, and the count of what was left out is exact.
 class HeldPieces {
  public:
   struct Limits {
-    // Bytes of the head kept in memory; the rest of the head and the tail go to the spill file.
+    // Bytes of the head kept in memory; the rest of the head and the tail go to the spill file,
+    // but for a tail without room on disk.
     std::size_t in_memory = std::size_t{1} << 20;
     std::uint64_t head = std::uint64_t{32} << 20;
     std::uint64_t tail = std::uint64_t{32} << 20;
     // Where the spill file is made; the temporary folder when empty.
     std::string spill_folder;
+    // Where the spill file's room comes from, shared with the other held streams.
+    SpillBudget* budget = &SpillBudget::shared();
   };
 
   explicit HeldPieces(Limits limits);
@@ -61,6 +77,12 @@ class HeldPieces {
   void hold_in_head(std::string_view piece);
   void hold_in_tail(std::string_view piece);
   void close_head();
+  // Starts the tail's ring after the head, in the room taken for it so far.
+  void begin_tail();
+  // The most the ring ever takes: one block more than the tail.
+  std::uint64_t ring_limit() const;
+  Status ring_write(std::uint64_t at, const char* data, std::size_t size);
+  Status spilled_read_at(std::uint64_t offset, char* out, std::size_t size);
   bool open_file();
   void append_pending(std::string_view piece);
   void write_pending();
@@ -86,6 +108,7 @@ class HeldPieces {
   std::uint64_t head_used_ = 0;
   bool spilling_ = false;
   SpillFile file_;
+  SpillShare share_;     // the room of the file, taken from the budget
   std::string pending_;  // framed pieces not yet written to the file
   std::uint64_t pending_piece_bytes_ = 0;
   std::uint64_t head_file_end_ = 0;  // the head's bytes in the file come first
@@ -99,6 +122,10 @@ class HeldPieces {
   std::uint64_t ring_used_ = 0;
   std::uint64_t ring_piece_bytes_ = 0;
   std::uint64_t tail_piece_bytes_ = 0;  // every byte that went past the head, kept or not
+  std::uint64_t tail_room_ = 0;         // taken for the tail while the head spilled
+  bool ring_fixed_ = false;             // the ring grows no more
+  bool ring_dropped_ = false;           // blocks have left the ring
+  std::string ring_memory_;             // the ring, when the budget had no room for it on disk
 
   bool finished_ = false;
   std::deque<Segment> segments_;

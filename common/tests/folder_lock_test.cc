@@ -17,19 +17,8 @@ TEST(FolderLock, WaitsForAnotherHolderAndIsFreedWhenThatProcessDies) {
   test_support::temp_folder temp;
   std::string folder = temp / "creator";
   std::filesystem::create_directories(folder);
-  auto holder = Process::start({.program = "/usr/bin/python3",
-                                .args = {"-c",
-                                         "import fcntl, os, signal, sys\n"
-                                         "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
-                                         "fcntl.flock(fd, fcntl.LOCK_EX)\n"
-                                         "print('locked', flush=True)\n"
-                                         "signal.pause()\n",
-                                         folder},
-                                .stdout_mode = Stdio::pipe});
+  auto holder = test_support::start_flock_holder(folder);
   ASSERT_TRUE(holder.ok()) << holder.error();
-  char first = 0;
-  ASSERT_TRUE(holder->stdout_pipe().read(&first, 1).ok());
-  ASSERT_EQ(first, 'l');
 
   std::atomic<bool> locked = false;
   std::thread waiter([&] {

@@ -245,3 +245,106 @@ TEST(HeldPieces, AFloodKeepsItsFirstAndLastBytesInOrder) {
 }
 
 }  // namespace
+
+// Bytes of the spill files this process holds open in `folder`, as the system counts them.
+std::uint64_t spill_file_bytes(const std::string& folder) {
+  std::uint64_t bytes = 0;
+  std::error_code error;
+#ifdef _WIN32
+  // Windows names them in the folder until they are closed.
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    const auto size = std::filesystem::file_size(file.path(), error);
+    if (!error) bytes += size;
+  }
+#else
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const auto target = std::filesystem::read_symlink(fd.path(), error);
+    if (error || !target.string().starts_with(folder + "/")) continue;
+    const auto size = std::filesystem::file_size(fd.path(), error);
+    if (!error) bytes += size;
+  }
+#endif
+  return bytes;
+}
+
+// Streams of pieces that cost 1 KiB each with their framing, 64 to a spill block, held with 64 KiB
+// in memory and 256 KiB at either end, share budgets of a few blocks. A stream's ends are counted
+// in pieces.
+TEST(HeldPieces, StreamsShareOneBudgetForTheirSpillFiles) {
+  constexpr std::uint64_t kPiece = 1020;
+  constexpr std::uint64_t kBlockBytes = 64 * 1024;
+  constexpr std::uint64_t kPieces = 2048;
+  struct Kept {
+    std::uint64_t head;
+    std::uint64_t tail;
+  };
+  struct Case {
+    const char* name;
+    std::uint64_t budget_blocks;
+    bool in_step;  // the streams take turns piece by piece; else one after the other
+    std::vector<Kept> want;
+  };
+  const Case cases[] = {
+      {"room for all: each keeps both ends whole", 64, false, {{256, 256}, {256, 256}}},
+      {"in step until the room is gone: the first to ask gets the next block",
+       8,
+       true,
+       {{192, 192}, {128, 128}}},
+      // The first takes a block for its head on disk and two for its tail, then finds no room for
+      // its head's second block but one for its tail's third. No later stream finds the three
+      // blocks it would need, and each keeps its ends in memory.
+      {"one after the other: the later ones keep their ends in memory",
+       4,
+       false,
+       {{128, 192}, {64, 128}, {64, 128}}},
+      {"no room at all", 0, false, {{64, 128}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder dir;
+    common::SpillBudget budget(c.budget_blocks * kBlockBytes);
+    std::vector<common::HeldPieces> streams;
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      streams.emplace_back(common::HeldPieces::Limits{.in_memory = kBlockBytes,
+                                                      .head = 4 * kBlockBytes,
+                                                      .tail = 4 * kBlockBytes,
+                                                      .spill_folder = dir.path().string(),
+                                                      .budget = &budget});
+    }
+    auto piece = [](std::size_t stream, std::uint64_t i) {
+      std::string text = std::to_string(stream) + "/" + std::to_string(i) + ":";
+      text.resize(kPiece, static_cast<char>('a' + i % 26));
+      return text;
+    };
+    std::uint64_t most_used = 0;
+    std::uint64_t most_on_disk = 0;
+    auto hold = [&](std::size_t stream, std::uint64_t i) {
+      streams[stream].hold(piece(stream, i));
+      most_used = std::max(most_used, budget.used());
+      if (i % 64 == 0) most_on_disk = std::max(most_on_disk, spill_file_bytes(dir.path().string()));
+    };
+    if (c.in_step) {
+      for (std::uint64_t i = 0; i < kPieces; ++i)
+        for (std::size_t s = 0; s < streams.size(); ++s) hold(s, i);
+    } else {
+      for (std::size_t s = 0; s < streams.size(); ++s)
+        for (std::uint64_t i = 0; i < kPieces; ++i) hold(s, i);
+    }
+    EXPECT_LE(most_used, budget.total());
+    EXPECT_LE(most_on_disk, budget.total());
+
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+      SCOPED_TRACE("stream " + std::to_string(s));
+      const Kept& kept = c.want[s];
+      std::string want;
+      for (std::uint64_t i = 0; i < kept.head; ++i) want += piece(s, i);
+      want += "\n" + notice((kPieces - kept.head - kept.tail) * kPiece);
+      for (std::uint64_t i = kPieces - kept.tail; i < kPieces; ++i) want += piece(s, i);
+      std::string got;
+      for (const auto& read : hand_out(streams[s], 8192).reads) got += read;
+      EXPECT_EQ(got.size(), want.size());
+      EXPECT_TRUE(got == want);
+    }
+    EXPECT_EQ(budget.used(), 0u) << "every stream read out gives its room back";
+  }
+}

@@ -16,6 +16,7 @@ if(KORRIN_BUILD_TESTS AND NOT WIN32)
     tests/api/list_files_test.cc
     tests/api/list_text_test.cc
   )
+  target_include_directories(korrin_lists_tests PRIVATE ${PROJECT_SOURCE_DIR}/common/tests/support)
   target_compile_definitions(korrin_lists_tests PRIVATE
     KORRIN_SHIPPED_RESOURCES="${CMAKE_CURRENT_SOURCE_DIR}")
 endif()

@@ -6,6 +6,9 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'nod
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { kTimeouts, launch } from './lib/korrin.mjs';
+import {
+  launchOnOrielLists, listStatus, listText as textOf, pickSystem, saveLists, setList as typeList, untilListStatus,
+} from './lib/lists.mjs';
 import { showView, untilView } from './lib/views.mjs';
 
 const config = mkdtempSync(join(tmpdir(), 'korrin-e2e-lists-'));
@@ -18,18 +21,10 @@ after(async () => {
 
 // Starts the program on the shared configuration folder and shows the Trimlet view's Oriel lists.
 async function startOnOrielLists() {
-  app = await launch({ env: { XDG_CONFIG_HOME: config, ORPATH: '/nonexistent' } });
-  await untilView(app, 'exporter');
-  await showView(app, 'trimlet');
-  await app.page(() => {
-    const label = [...document.querySelectorAll('label')].find((l) => l.textContent === 'Oriel:');
-    document.getElementById(label.htmlFor).click();
-  });
-  await app.until(() => app.page(() => [...document.querySelectorAll('textarea')].every((t) => t.value !== '')),
-    { what: 'the lists loaded at start-up' });
+  app = await launchOnOrielLists(config);
 }
 
-const listText = (name) => app.page((n) => document.querySelector(`textarea[name=${n}]`).value, name);
+const listText = (name) => textOf(app, name);
 
 test('Trimlet lists saved in one run are shown by the next', async () => {
   await startOnOrielLists();
@@ -55,20 +50,11 @@ const listDir = join(own, 'korrin', 'trimlet');
 const listPath = (name) => join(listDir, name);
 const onDisk = () => Object.fromEntries(
   ['sablon-list.json', 'oriel-list.json', 'oriel-boot.json'].map((n) => [n, readFileSync(listPath(n), 'utf8')]));
-const status = () => app.page(() => document.querySelector('.trimlet-status')?.textContent ?? '');
-const untilStatus = (check, what, timeout = kTimeouts.condition) =>
-  app.until(async () => check(await status()), { what, timeout });
-const pick = (label) => app.page((text) => {
-  const found = [...document.querySelectorAll('label')].find((l) => l.textContent === text);
-  document.getElementById(found.htmlFor).click();
-}, label);
-const save = () => app.page(() => document.getElementById('system-save').click());
-// Types into a list's text area; `repeat` copies of `text` are made in the page.
-const setList = (name, text, repeat = 1) => app.page((n, t, r) => {
-  const area = document.querySelector(`textarea[name=${n}]`);
-  Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(area, t.repeat(r));
-  area.dispatchEvent(new Event('input', { bubbles: true }));
-}, name, text, repeat);
+const status = () => listStatus(app);
+const untilStatus = (check, what, timeout = kTimeouts.condition) => untilListStatus(app, check, what, timeout);
+const pick = (label) => pickSystem(app, label);
+const save = () => saveLists(app);
+const setList = (name, text, repeat = 1) => typeList(app, name, text, repeat);
 
 after(() => rmSync(own, { recursive: true, force: true }));
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "process.h"
+
 namespace test_support {
 
 // Whether some process or thread is waiting for an flock lock on `path` (Linux's /proc/locks
@@ -31,6 +33,25 @@ inline bool has_flock_waiter(const std::string& path) {
     }
   }
   return false;
+}
+
+// Another process that holds an flock lock on `path` until it is killed, as a crash would end it.
+// Answers once the lock is held.
+inline common::Result<common::Process> start_flock_holder(const std::string& path) {
+  auto holder = common::Process::start({.program = "/usr/bin/python3",
+                                        .args = {"-c",
+                                                 "import fcntl, os, signal, sys\n"
+                                                 "fd = os.open(sys.argv[1], os.O_RDONLY)\n"
+                                                 "fcntl.flock(fd, fcntl.LOCK_EX)\n"
+                                                 "print('locked', flush=True)\n"
+                                                 "signal.pause()\n",
+                                                 path},
+                                        .stdout_mode = common::Stdio::pipe});
+  if (!holder) return holder;
+  char first = 0;
+  auto read = holder->stdout_pipe().read(&first, 1);
+  if (!read || *read != 1 || first != 'l') return common::Error{"the holder did not lock " + path};
+  return holder;
 }
 
 // Polls `condition` until it holds or `limit` has passed; answers whether it held.

@@ -5,9 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "api/bodies.h"
 #include "files.h"
+#include "flock_waiters.h"
+#include "process.h"
 #include "support/fake_window.h"
 #include "temp_folder.h"
 
@@ -258,6 +262,64 @@ TEST_F(ListFilesTest, AFileChangedOnDiskSinceTheLoadIsNotOverwritten) {
   // What was saved is the base of the next save.
   ASSERT_TRUE(save_trimlet_lists(app_, "p", "", "newer.js", "").ok());
   EXPECT_EQ(list_file("oriel-list.json"), "[\n  \"newer.js\"\n]\n");
+}
+
+// Another program of the user holds the list folder's lock while it saves the Oriel pair, then
+// dies as a crash would end it. Whatever waited for it sees both of its files or neither.
+class AnotherProgramsSave {
+ public:
+  explicit AnotherProgramsSave(const std::string& folder) {
+    auto holder = test_support::start_flock_holder(folder);
+    EXPECT_TRUE(holder.ok()) << holder.error();
+    if (holder) holder_.emplace(std::move(*holder));
+  }
+  void crash() {
+    ASSERT_TRUE(holder_);
+    EXPECT_TRUE(holder_->kill().ok());
+    (void)holder_->wait();
+  }
+
+ private:
+  std::optional<common::Process> holder_;
+};
+
+TEST_F(ListFilesTest, ASaveWaitsForAnotherProgramsSaveThenFindsTheListsChanged) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  const std::string folder = temp_ / "config/korrin/trimlet";
+  AnotherProgramsSave other(folder);
+  std::optional<common::Status> saved;
+  std::thread save([&] { saved = save_trimlet_lists(app_, "p", "", "mine.js", "mine-boot.js"); });
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
+  EXPECT_FALSE(saved);
+  temp_.write("config/korrin/trimlet/oriel-list.json", "[\"theirs.js\"]\n");
+  temp_.write("config/korrin/trimlet/oriel-boot.json", "[\"theirs-boot.js\"]\n");
+  other.crash();
+  save.join();
+  ASSERT_TRUE(saved);
+  ASSERT_FALSE(saved->ok());
+  EXPECT_EQ(saved->error(), "Could not save trimlet file " + list_path("oriel-list.json") +
+                                ": the file was changed on disk after the lists were loaded; "
+                                "load the lists again");
+  EXPECT_EQ(list_file("oriel-list.json"), "[\"theirs.js\"]\n");
+  EXPECT_EQ(list_file("oriel-boot.json"), "[\"theirs-boot.js\"]\n");
+}
+
+TEST_F(ListFilesTest, ALoadWaitsForAnotherProgramsSaveAndReadsTheWholePair) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  const std::string folder = temp_ / "config/korrin/trimlet";
+  AnotherProgramsSave other(folder);
+  std::optional<common::Result<TrimletLists>> loaded;
+  std::thread load([&] { loaded = get_trimlet_lists(app_); });
+  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
+  temp_.write("config/korrin/trimlet/oriel-list.json", "[\"theirs.js\"]\n");
+  temp_.write("config/korrin/trimlet/oriel-boot.json", "[\"theirs-boot.js\"]\n");
+  other.crash();
+  load.join();
+  ASSERT_TRUE(loaded && loaded->ok());
+  EXPECT_EQ((*loaded)->p_list, "theirs.js");
+  EXPECT_EQ((*loaded)->p_boot, "theirs-boot.js");
+  // What it read is the base of the next save.
+  EXPECT_TRUE(save_trimlet_lists(app_, "p", "", "mine.js", "").ok());
 }
 
 // Saves may overwrite only what the interface was given, and a failed load gives it nothing.

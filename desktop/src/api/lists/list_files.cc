@@ -13,6 +13,7 @@
 #include "api/bodies.h"
 #include "api/lists/list_text.h"
 #include "files.h"
+#include "folder_lock.h"
 #include "known_folders.h"
 #include "os_error.h"
 #include "regular_file.h"
@@ -62,6 +63,26 @@ Fingerprint fingerprint_of(std::string_view bytes) {
 // One load or save at a time, each with the fingerprints of the list files by path.
 std::mutex list_files_mutex;
 std::map<std::string, Fingerprint> known_contents;
+
+// The list folder, created, and locked against every other program of the user that loads or
+// saves the lists: a save's check and its replacement are one step, and a load never reads the
+// Oriel pair halfway through another program's save. The system drops the lock when its holder
+// ends, however it ends.
+struct LockedListDir {
+  std::string path;
+  common::FolderLock lock;
+};
+
+common::Result<LockedListDir> lock_list_dir() {
+  auto dir = create_list_config_dir();
+  if (!dir) return common::Error{dir.error()};
+  auto lock = common::FolderLock::acquire(*dir);
+  if (!lock) {
+    return common::Error{
+        fmt::format("Could not lock trimlet config directory {}: {}", *dir, lock.error())};
+  }
+  return LockedListDir{std::move(*dir), std::move(*lock)};
+}
 
 // Fails when the file at `path` holds something other than what the lists were loaded from or
 // last saved as. A missing file holds nothing that could be lost.
@@ -136,19 +157,20 @@ common::Result<std::string> read_or_install_list_file(shell::App& app, const std
 
 common::Result<TrimletLists> load_trimlet_lists(shell::App& app) {
   const std::scoped_lock lock(list_files_mutex);
-  auto dir = create_list_config_dir();
-  if (!dir) return common::Error{dir.error()};
+  auto locked = lock_list_dir();
+  if (!locked) return common::Error{locked.error()};
+  const std::string& dir = locked->path;
   TrimletLists lists;
   const std::pair<const ListFile*, std::string*> files[] = {
       {&kSablonList, &lists.i_list}, {&kOrielList, &lists.p_list}, {&kOrielBoot, &lists.p_boot}};
   std::map<std::string, Fingerprint> loaded;
   for (const auto& [file, field] : files) {
-    auto text = read_or_install_list_file(app, *dir, *file);
+    auto text = read_or_install_list_file(app, dir, *file);
     if (!text) return common::Error{text.error()};
     auto lines = json_list_to_lines(*text, file->name);
     if (!lines) return common::Error{lines.error()};
     *field = std::move(*lines);
-    loaded[common::join_path(*dir, std::string(file->name))] = fingerprint_of(*text);
+    loaded[common::join_path(dir, std::string(file->name))] = fingerprint_of(*text);
   }
   // Only lists that reach the interface may be saved over: a failed load changes nothing here.
   for (auto& [path, fingerprint] : loaded) known_contents[path] = fingerprint;
@@ -162,8 +184,9 @@ common::Result<TrimletLists> get_trimlet_lists(shell::App& app) {
 common::Status save_trimlet_lists(shell::App&, const std::string& system, const std::string& i_list,
                                   const std::string& p_list, const std::string& p_boot) {
   const std::scoped_lock lock(list_files_mutex);
-  auto dir = create_list_config_dir();
-  if (!dir) return common::Error{dir.error()};
+  auto locked = lock_list_dir();
+  if (!locked) return common::Error{locked.error()};
+  const std::string& dir = locked->path;
   std::vector<std::pair<const ListFile*, const std::string*>> chosen;
   if (system == "i") {
     chosen = {{&kSablonList, &i_list}};
@@ -178,7 +201,7 @@ common::Status save_trimlet_lists(shell::App&, const std::string& system, const 
   std::vector<std::string> paths;
   std::vector<std::string> texts;
   for (const auto& [file, list] : chosen) {
-    paths.push_back(common::join_path(*dir, std::string(file->name)));
+    paths.push_back(common::join_path(dir, std::string(file->name)));
     texts.push_back(lines_to_json_list(*list));
     if (auto accepted = check_read_bytes(texts.back()); !accepted) {
       return refused(paths.back(), accepted.error());

@@ -10,7 +10,8 @@
 // The three minifier list files in the user's configuration folder, installed from the default
 // copies beside the program the first time each is missing. A save writes the one or two files of
 // a system all or none, refuses a list that loading would refuse, and never overwrites a file that
-// holds anything but what the program last loaded from it or saved to it.
+// holds anything but what the program last loaded from it or saved to it. Loads and saves hold the
+// list folder's lock, which the user's other programs honour too.
 namespace korrin::api {
 
 struct ListFile {
