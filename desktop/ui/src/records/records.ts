@@ -20,6 +20,8 @@ export interface StatusPayload {
   update: boolean;
   error: boolean;
   message: string;
+  // The run the event belongs to: the number the view gave its command.
+  run: number;
 }
 
 export interface ExporterRecord {
