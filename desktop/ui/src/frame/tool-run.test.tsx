@@ -144,16 +144,19 @@ test('two Theme runs through the Alt keys: the view shown again follows the firs
   expect(exporter()).not.toHaveClass('disabled');
 });
 
-test('events of no run of the page, or of another tool under a run number, change nothing', async () => {
+test('events of another run are not shown; those of a run nobody numbered are, and end nothing', async () => {
   shell.on('packer', () => null).on('get_packages', () => []);
   const { user } = await renderApp(shell, '/theme');
   await user.click(screen.getByLabelText('Clean:'));
   await user.click(ok());
   const run = runOf('packer');
-  shell.emit('theme-done', { update: false, error: false, message: 'Done' });
+  shell.emit('theme-status', status('other\n', run + 1));
   shell.emit('theme-done', status('Done', run + 1));
   shell.emit('kilnery-done', status('Done', run));
   expect(log()).toBe('');
+  shell.emit('theme-status', { update: false, error: false, message: 'unnumbered\n' });
+  shell.emit('theme-done', { update: false, error: false, message: 'Done' });
+  expect(log()).toBe('unnumbered\nDone');
   expect(ok()).toBeDisabled();
   expect(screen.getByRole('link', { name: 'Server' })).toHaveClass('disabled');
 });

@@ -47,7 +47,11 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
     let active = true;
     const { tool, errorEndsRun } = optionsRef.current;
     const apply = (payload: Partial<StatusPayload> | null | undefined, kind: EventKind) => {
-      if (!active || payload?.run === undefined || payload.run !== followed.current) return;
+      if (!active) return;
+      // A run that its caller did not number belongs to no view: its output is shown, but it
+      // ends nothing.
+      const run = payload?.run;
+      if (run !== undefined && run !== followed.current) return;
       const message = payload?.message ?? '';
       if (payload?.update) {
         log.replaceTail(message);
@@ -56,7 +60,7 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
         log.append(message);
         logChanged();
       }
-      if (endsRun(kind, errorEndsRun)) setRunning(false);
+      if (run !== undefined && endsRun(kind, errorEndsRun)) setRunning(false);
     };
     const listening = (['status', 'error', 'done'] as const).map((kind) =>
       listenOwn<StatusPayload>(`${tool}-${kind}`, (event) => apply(event.payload, kind)),
