@@ -72,7 +72,7 @@ export default function App() {
 
   // Exporter.
   const exporterFirst = useCallback(() => {
-    repoesAnswer(invoke<Package[]>('get_repoes', { path: exporter.path })).then(
+    repoesAnswer(exporter.path, invoke<Package[]>('get_repoes', { path: exporter.path })).then(
       (repoes) => setExporter((record) => ({ ...record, repoes, first: false })),
       ignore,
     );
@@ -91,7 +91,7 @@ export default function App() {
       const path = e.target.value;
       setExporter((r) => ({ ...r, path }));
       setExporterSelected([]);
-      repoesAnswer(invoke<Package[]>('get_repoes', { path })).then((repoes) => {
+      repoesAnswer(path, invoke<Package[]>('get_repoes', { path })).then((repoes) => {
         setExporter((r) => ({ ...r, repoes, first: false }));
         setExporterSelected([]);
       }, ignore);
@@ -113,7 +113,7 @@ export default function App() {
       const text = e.target.value;
       setTheme((r) => ({ ...r, theme: text }));
       setThemeSelected([]);
-      packagesAnswer(invoke<Package[]>('get_packages', { theme: text })).then((packages) => {
+      packagesAnswer(text, invoke<Package[]>('get_packages', { theme: text })).then((packages) => {
         setThemePackages(packages);
         setThemeSelected([]);
       }, ignore);
@@ -195,7 +195,7 @@ export default function App() {
     onInputChange: (e: InputEvent) => {
       const path = e.target.value;
       setServer((r) => ({ ...r, path }));
-      serversAnswer(invoke<Package[]>('get_server_list', { path })).then(
+      serversAnswer(path, invoke<Package[]>('get_server_list', { path })).then(
         (servers) => setServer((r) => ({ ...r, servers })),
         ignore,
       );

@@ -1,13 +1,14 @@
-// Passes on only the answer to the newest of the calls made through it: an older answer that
-// arrives later, or a rejection of an older call, is dropped.
-export function newestOnly(): <T>(call: Promise<T>) => Promise<T> {
-  let newest = 0;
-  return <T>(call: Promise<T>) => {
-    const mine = ++newest;
+// Passes on only the answers to calls made for the newest text asked about: an answer for an older
+// text that arrives later, or its rejection, is dropped. Answers for the same text all pass, so a
+// call asked again and again for one text (as on every render) is never starved.
+export function newestOnly(): <T>(text: string, call: Promise<T>) => Promise<T> {
+  let newest: string | undefined;
+  return <T>(text: string, call: Promise<T>) => {
+    newest = text;
     return new Promise<T>((resolve, reject) => {
       call.then(
-        (value) => mine === newest && resolve(value),
-        (error) => mine === newest && reject(error),
+        (value) => newest === text && resolve(value),
+        (error) => newest === text && reject(error),
       );
     });
   };
