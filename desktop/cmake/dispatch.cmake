@@ -2,6 +2,7 @@
 target_sources(korrin_core PRIVATE
   src/main/command_table.cc
   src/main/dispatch.cc
+  src/main/run_param.cc
   src/main/text_param.cc
 )
 

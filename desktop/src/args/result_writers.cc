@@ -1,5 +1,7 @@
 #include "args/result_writers.h"
 
+#include <string>
+
 #include "args/json_string.h"
 
 namespace korrin {
@@ -52,6 +54,13 @@ std::string status_payload_json(const StatusPayload& payload) {
   std::string out;
   write_status_payload_json(payload, out);
   return out;
+}
+
+void add_run_member(std::string& payload_json, std::uint64_t run) {
+  if (payload_json.empty() || payload_json.back() != '}') return;
+  payload_json.pop_back();
+  if (payload_json != "{") payload_json += ',';
+  payload_json += "\"run\":" + std::to_string(run) + '}';
 }
 
 std::string json_text(const nlohmann::ordered_json& value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ nlohmann::ordered_json server_packages_to_json(const std::vector<ServerPackage>&
 // Appends {"update":…,"error":…,"message":"…"} with no space anywhere.
 void write_status_payload_json(const StatusPayload& payload, std::string& out);
 std::string status_payload_json(const StatusPayload& payload);
+// Adds the member "run" after the others of a payload's JSON text: {…,"message":"…","run":7}.
+void add_run_member(std::string& payload_json, std::uint64_t run);
 
 // Compact JSON text of a value; bytes that are not UTF-8 become U+FFFD instead of failing.
 std::string json_text(const nlohmann::ordered_json& value);

@@ -8,7 +8,9 @@
 
 #include "api/bodies.h"
 #include "args/argument_readers.h"
+#include "args/relay/run_window.h"
 #include "args/result_writers.h"
+#include "main/run_param.h"
 #include "main/text_param.h"
 
 namespace korrin {
@@ -22,7 +24,8 @@ Answer resolve_null() {
   return Answer{true, "null"};
 }
 
-// Tasks of the seven tool commands: calling window, then the record under `args`.
+// Tasks of the seven tool commands: calling window, the record under `args`, then the run the
+// events name when the page numbered it.
 template <class Record,
           common::Result<Record> (*read)(std::string_view, std::string_view, const Json&),
           void (*body)(shell::Window&, const Record&)>
@@ -30,7 +33,14 @@ Answer tool_task(const TaskInput& input) {
   shell::Window& window = input.calling_window();
   auto args = read(input.command, kArgs, input.payload);
   if (!args) return reject_with(args.error());
-  body(window, *args);
+  auto run = read_run_param(input.command, input.payload);
+  if (!run) return reject_with(run.error());
+  if (!*run) {
+    body(window, *args);
+  } else {
+    relay::RunWindow run_window(window, **run);
+    body(run_window, *args);
+  }
   return resolve_null();
 }
 

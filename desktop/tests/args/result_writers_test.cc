@@ -31,6 +31,15 @@ TEST(StatusPayloadJson, ExactBytes) {
   }
 }
 
+TEST(StatusPayloadJson, RunMemberComesAfterTheOthers) {
+  std::string json = status_payload_json({true, false, "a}"});
+  add_run_member(json, 7);
+  EXPECT_EQ(json, R"({"update":true,"error":false,"message":"a}","run":7})");
+  json = status_payload_json({false, false, ""});
+  add_run_member(json, UINT64_MAX);
+  EXPECT_EQ(json, R"({"update":false,"error":false,"message":"","run":18446744073709551615})");
+}
+
 TEST(ResultRecordsJson, MembersInFieldOrder) {
   EXPECT_EQ(json_text(server_packages_to_json({{"a", -1, false}, {"b\"", 8443, true}})),
             R"([{"name":"a","port":-1,"https":false},{"name":"b\"","port":8443,"https":true}])");

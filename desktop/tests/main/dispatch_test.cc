@@ -283,6 +283,58 @@ TEST_F(DispatchTest, ToolRunsNeverHoldTheWorkersOfQuickCommands) {
   for (auto& answers : tool_answers) EXPECT_EQ(answers->rejected, 1);  // no `args`
 }
 
+// Without the tool folder every run fails at once with its one event, which names the run given.
+TEST_F(DispatchTest, EventsOfAToolRunNameTheRunOfTheCall) {
+  const std::string packer = R"(["t","","","","","","/x",false,false,false,true,false])";
+  const std::string builder = R"(["h","u","p","/i","all","d","b",false,false,false,"*C"])";
+  struct Case {
+    std::string command;
+    std::string payload;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"packer", R"({"args":)" + packer + R"(,"run":7})",
+       R"({"update":false,"error":false,"message":"Error: Could not find directory\n","run":7})"},
+      {"builder", R"({"run":9007199254740993,"args":)" + builder + "}",
+       R"({"update":false,"error":false,"message":"Error: Could not find directory\n",)"
+       R"("run":9007199254740993})"},
+      {"packer", R"({"args":)" + packer + "}",
+       R"({"update":false,"error":false,"message":"Error: Could not find directory\n"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload);
+    window_->clear_events();
+    bool resolved = false;
+    EXPECT_EQ(answer_of(c.command, c.payload, &resolved), "null");
+    EXPECT_TRUE(resolved);
+    EXPECT_EQ(window_->payloads(), std::vector<std::string>{c.want});
+  }
+}
+
+TEST_F(DispatchTest, ARunThatIsNoNumberIsRefusedBeforeTheBody) {
+  const std::string args = R"("args":["t","","","","","","/x",false,false,false,true,false])";
+  struct Case {
+    const char* run;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"-1", "invalid value: integer `-1`, expected u64"},
+      {"1.5", "invalid type: floating point `1.5`, expected u64"},
+      {"\"7\"", "invalid type: string \"7\", expected u64"},
+      {"null", "invalid type: null, expected u64"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.run);
+    bool resolved = true;
+    EXPECT_EQ(
+        answer_of("packer", "{" + args + R"(,"run":)" + c.run + "}", &resolved),
+        nlohmann::ordered_json(std::string("invalid args `run` for command `packer`: ") + c.want)
+            .dump());
+    EXPECT_FALSE(resolved);
+  }
+  EXPECT_TRUE(window_->events().empty());
+}
+
 TEST_F(DispatchTest, AToolRunWithoutAThreadIsRejectedOnce) {
   asio::thread_pool pool(1);
   const TaskRuntime runtime{pool, [](std::function<void()>) {

@@ -14,6 +14,7 @@
 
 #include "api/servers/run_server.h"
 #include "api/temp_folder.h"
+#include "args/relay/run_window.h"
 #include "args/server/server_ends.h"
 #include "args/server/server_texts.h"
 #include "files.h"
@@ -164,7 +165,8 @@ class ServerRunTest : public ::testing::Test {
 
   // Runs the body with the server's thread kept here, so the test can wait for it.
   // The threads that end a server after its relay are kept here too.
-  void start(ServerArgs args) {
+  void start(ServerArgs args) { start_through(app_.main(), std::move(args)); }
+  void start_through(shell::Window& window, ServerArgs args) {
     const auto keep = [this](std::function<void()> work) {
       std::lock_guard lock(threads_mutex_);
       threads_.emplace_back([this, work = std::move(work)] {
@@ -173,7 +175,7 @@ class ServerRunTest : public ::testing::Test {
       });
     };
     api::run_server_with(
-        app_.main(), args, keep,
+        window, args, keep,
         {.pause = std::chrono::milliseconds(0), .out = &out_, .start_thread = keep});
   }
   int threads_started() {
@@ -411,6 +413,16 @@ TEST_F(ServerRunTest, FailuresBeforeTheWindowReachTheServerView) {
     EXPECT_EQ(sent[0].event, "server-error");
     EXPECT_TRUE(sent[0].message.starts_with(c.want_error_start)) << sent[0].message;
   }
+}
+
+// The failure the server's thread reports later names the run of the call, as its start did.
+TEST_F(ServerRunTest, TheThreadsFailureNamesTheRunOfTheCall) {
+  relay::RunWindow run_window(app_.main(), 5);
+  start_through(run_window, args_);
+  wait_for_threads();
+  auto payloads = app_.main().payloads();
+  ASSERT_EQ(payloads.size(), 2u);
+  for (const auto& payload : payloads) EXPECT_TRUE(payload.ends_with(R"(,"run":5})")) << payload;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "api/bodies.h"
+#include "args/relay/run_window.h"
 #include "args/relay/status_events.h"
 #include "args/runners/tool_path.h"
 #include "args/server/server_texts.h"
@@ -42,6 +43,7 @@ void run_server_with(shell::Window& window, const ServerArgs& args,
       .cache = args.cache,
       .https = args.https,
       .calling_window = window.label(),
+      .run = relay::run_of(window),
   };
   try {
     start_thread([launch = std::move(launch), options]() mutable {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "args/relay/child_relay.h"
+#include "args/relay/run_window.h"
 #include "args/server/server_ends.h"
 #include "args/server/server_texts.h"
 
@@ -20,10 +21,13 @@ constexpr std::string_view kStatusEvent = "server-status";
 constexpr std::string_view kErrorEvent = "server-error";
 constexpr std::string_view kCursorUp = "[2A";
 
-void report_failure(shell::App& app, const std::string& calling_window, std::string_view failure) {
-  if (auto window = app.window(calling_window)) {
-    relay::send_status(*window, kErrorEvent, {false, false, fmt::format("Error: {}\n", failure)});
-  }
+void report_failure(const ServerLaunch& launch, std::string_view failure) {
+  auto window = launch.app->window(launch.calling_window);
+  if (!window) return;
+  const StatusPayload payload{false, false, fmt::format("Error: {}\n", failure)};
+  if (!launch.run) return relay::send_status(*window, kErrorEvent, payload);
+  relay::RunWindow run_window(*window, *launch.run);
+  relay::send_status(run_window, kErrorEvent, payload);
 }
 
 }  // namespace
@@ -96,7 +100,7 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
       .own_group = true,
   });
   if (!started) {
-    report_failure(app, launch.calling_window, started.error());
+    report_failure(launch, started.error());
     return;
   }
   auto child = std::make_shared<ServerChild>(std::move(started).value());
@@ -117,7 +121,7 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
   if (!window) {
     // Nothing else would ever stop a server without a window.
     (void)child->stop();
-    report_failure(app, launch.calling_window, window.error());
+    report_failure(launch, window.error());
     return;
   }
 

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "args/relay/status_events.h"
@@ -29,6 +30,8 @@ struct ServerLaunch {
   bool https = false;
   // The label of the window that called `run_server`, which hears of failures.
   std::string calling_window;
+  // The run of the `run_server` call, which the failures name.
+  std::optional<std::uint64_t> run;
 };
 
 // Starts a function on a thread of its own that nobody waits for.

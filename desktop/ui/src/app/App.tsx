@@ -1,5 +1,6 @@
 import { type ChangeEvent, useCallback, useEffect, useState } from 'react';
 import { Route, Routes, useLocation } from 'react-router-dom';
+import { newestOnly } from '../frame/newest-answer';
 import { activeItem } from '../layout/menu';
 import { Layout } from '../layout/Layout';
 import {
@@ -24,8 +25,8 @@ import { ServerView } from '../views/server/ServerView';
 import { ThemeView } from '../views/theme/ThemeView';
 import { TrimletView } from '../views/trimlet/TrimletView';
 import { useListLoad } from '../views/trimlet/use-list-load';
-import { useBusyViews } from './busy-views';
 import { kSplashDelayMs, replaceSplash } from './splash-transition';
+import { useRuns } from './use-runs';
 
 type InputEvent = ChangeEvent<HTMLInputElement>;
 type FieldEvent = ChangeEvent<HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement>;
@@ -43,7 +44,12 @@ async function getProjectConfig(): Promise<{ projects: string[]; packages: Packa
 // any view's run is in progress.
 export default function App() {
   const location = useLocation();
-  const { working, setWorkingOf } = useBusyViews();
+  const { working, runsOf } = useRuns();
+  // The fields whose lists the back end answers take each key at once; a list follows only the
+  // answer to the newest text.
+  const [repoesAnswer] = useState(newestOnly);
+  const [packagesAnswer] = useState(newestOnly);
+  const [serversAnswer] = useState(newestOnly);
 
   const [exporter, setExporter] = useState(kExporterDefaults);
   const [exporterSelected, setExporterSelected] = useState(kExporterSelectedDefault);
@@ -66,11 +72,11 @@ export default function App() {
 
   // Exporter.
   const exporterFirst = useCallback(() => {
-    invoke<Package[]>('get_repoes', { path: exporter.path }).then(
+    repoesAnswer(exporter.path, invoke<Package[]>('get_repoes', { path: exporter.path })).then(
       (repoes) => setExporter((record) => ({ ...record, repoes, first: false })),
       ignore,
     );
-  }, [exporter.path]);
+  }, [exporter.path, repoesAnswer]);
 
   const exporterHandlers = {
     onInputChange: (e: InputEvent) =>
@@ -83,8 +89,10 @@ export default function App() {
     },
     onPathChange: (e: InputEvent) => {
       const path = e.target.value;
-      invoke<Package[]>('get_repoes', { path }).then((repoes) => {
-        setExporter((r) => ({ ...r, path, repoes }));
+      setExporter((r) => ({ ...r, path }));
+      setExporterSelected([]);
+      repoesAnswer(path, invoke<Package[]>('get_repoes', { path })).then((repoes) => {
+        setExporter((r) => ({ ...r, repoes, first: false }));
         setExporterSelected([]);
       }, ignore);
     },
@@ -103,10 +111,11 @@ export default function App() {
       setTheme((r) => ({ ...r, [e.target.name]: e.target.checked })),
     onThemeChange: (e: InputEvent) => {
       const text = e.target.value;
-      invoke<Package[]>('get_packages', { theme: text }).then((packages) => {
+      setTheme((r) => ({ ...r, theme: text }));
+      setThemeSelected([]);
+      packagesAnswer(text, invoke<Package[]>('get_packages', { theme: text })).then((packages) => {
         setThemePackages(packages);
         setThemeSelected([]);
-        setTheme((r) => ({ ...r, theme: text }));
       }, ignore);
     },
     onPackageChange: (e: InputEvent) => {
@@ -185,8 +194,9 @@ export default function App() {
   const serverHandlers = {
     onInputChange: (e: InputEvent) => {
       const path = e.target.value;
-      invoke<Package[]>('get_server_list', { path }).then(
-        (servers) => setServer((r) => ({ ...r, path, servers })),
+      setServer((r) => ({ ...r, path }));
+      serversAnswer(path, invoke<Package[]>('get_server_list', { path })).then(
+        (servers) => setServer((r) => ({ ...r, servers })),
         ignore,
       );
     },
@@ -215,7 +225,7 @@ export default function App() {
     <ExporterView
       state={exporter}
       selected={exporterSelected}
-      setWorking={setWorkingOf('exporter')}
+      runs={runsOf('exporter')}
       {...exporterHandlers}
     />
   );
@@ -230,20 +240,14 @@ export default function App() {
               state={theme}
               packages={themePackages}
               selected={themeSelected}
-              setWorking={setWorkingOf('theme')}
+              runs={runsOf('theme')}
               {...themeHandlers}
             />
           }
         />
         <Route
           path="/creator"
-          element={
-            <CreatorView
-              state={creator}
-              setWorking={setWorkingOf('creator')}
-              {...creatorHandlers}
-            />
-          }
+          element={<CreatorView state={creator} runs={runsOf('creator')} {...creatorHandlers} />}
         />
         <Route
           path="/builder"
@@ -251,7 +255,7 @@ export default function App() {
             <BuilderView
               state={builder}
               options={builderOptions}
-              setWorking={setWorkingOf('builder')}
+              runs={runsOf('builder')}
               onInputChange={onBuilderInput}
             />
           }
@@ -259,11 +263,7 @@ export default function App() {
         <Route
           path="/package"
           element={
-            <PackageView
-              state={pkg}
-              setWorking={setWorkingOf('package')}
-              onInputChange={onPackageInput}
-            />
+            <PackageView state={pkg} runs={runsOf('package')} onInputChange={onPackageInput} />
           }
         />
         <Route
@@ -271,7 +271,7 @@ export default function App() {
           element={
             <TrimletView
               state={trimlet}
-              setWorking={setWorkingOf('trimlet')}
+              runs={runsOf('trimlet')}
               onInputChange={onTrimletInput}
               onSaveLists={onSaveLists}
               lists={trimletLists}
@@ -281,9 +281,7 @@ export default function App() {
         />
         <Route
           path="/server"
-          element={
-            <ServerView state={server} setWorking={setWorkingOf('server')} {...serverHandlers} />
-          }
+          element={<ServerView state={server} runs={runsOf('server')} {...serverHandlers} />}
         />
         <Route path="*" element={exporterView} />
       </Routes>

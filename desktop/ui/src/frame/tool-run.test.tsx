@@ -4,7 +4,15 @@ import { renderApp } from '../test/render-app';
 
 const shell = setUpFakeShell();
 
-const status = (message: string, update = false) => ({ update, error: false, message });
+// The run number the latest call of a tool command gave its events.
+const runOf = (command: string) => shell.callsOf(command).at(-1)?.args?.run as number;
+const status = (message: string, run: number, update = false) => ({
+  update,
+  error: false,
+  message,
+  run,
+});
+const error = (message: string, run: number) => ({ update: false, error: true, message, run });
 const log = () => screen.getByTestId('log').textContent;
 const ok = () => screen.getByRole('button', { name: 'Ok' });
 
@@ -28,21 +36,23 @@ test('a theme run from "Ok" to its ending event', async () => {
           build: true,
           ifs: '/Rimwell/System/shared/theme',
         }),
+        run: expect.any(Number),
       },
     },
   ]);
+  const run = runOf('packer');
   expect(ok()).toBeDisabled();
   expect(screen.getByLabelText('Theme:')).toBeDisabled();
   expect(screen.getByRole('link', { name: 'Server' })).toHaveClass('disabled');
 
-  shell.emit('theme-status', status('1%\n'));
-  shell.emit('theme-status', status('50%\n', true));
-  shell.emit('theme-status', status('part'));
-  shell.emit('theme-status', status(' two'));
+  shell.emit('theme-status', status('1%\n', run));
+  shell.emit('theme-status', status('50%\n', run, true));
+  shell.emit('theme-status', status('part', run));
+  shell.emit('theme-status', status(' two', run));
   expect(log()).toBe('50%\npart two');
   expect(ok()).toBeDisabled();
 
-  shell.emit('theme-done', status('Done'));
+  shell.emit('theme-done', status('Done', run));
   expect(log()).toBe('50%\npart twoDone');
   expect(ok()).toBeEnabled();
   expect(screen.getByRole('link', { name: 'Server' })).not.toHaveClass('disabled');
@@ -58,7 +68,7 @@ test.each([
   ['g', 'server'],
   ['e', 'exporter'],
 ])(
-  'after Alt+%s an error event of %s is logged, and ends only a trimlet run',
+  'after Alt+%s an error event of %s naming a trimlet run is shown and ends it only in the Trimlet view',
   async (key, tool) => {
     shell
       .on('trimlet', () => null)
@@ -67,52 +77,101 @@ test.each([
     const { user } = await renderApp(shell, '/trimlet');
     await user.click(ok());
     await user.keyboard(`{Alt>}${key}{/Alt}`);
-    shell.emit(`${tool}-error`, { update: false, error: true, message: 'Error: boom\n' });
-    expect(log()).toBe('Error: boom\n');
-    // The Trimlet run started above goes on until an ending event of its own tool.
+    shell.emit(`${tool}-error`, error('Error: boom\n', runOf('trimlet')));
+    expect(log()).toBe(tool === 'trimlet' ? 'Error: boom\n' : '');
     expect(screen.getByRole('link', { name: 'Theme' }).classList.contains('disabled')).toBe(
       tool !== 'trimlet',
     );
   },
 );
 
-test('the sidebar stays busy until the last of overlapping runs ends, whichever view is shown', async () => {
-  shell
-    .on('packer', () => null)
-    .on('get_packages', () => [])
-    .on('builder', () => null)
-    .on('package', () => null);
-  const { user } = await renderApp(shell, '/theme');
+async function fillServer(user: { type: (e: Element, text: string) => Promise<void> }) {
+  for (const label of ['Host:', 'User:', 'Password:'])
+    await user.type(screen.getByLabelText(label), 'x');
+}
+
+test('Builder then Package: each view follows its own run, and the sidebar waits for both', async () => {
+  shell.on('builder', () => null).on('package', () => null);
+  const { user } = await renderApp(shell, '/builder');
   const theme = () => screen.getByRole('link', { name: 'Theme' });
-  await user.click(screen.getByLabelText('Clean:'));
+  await fillServer(user);
   await user.click(ok());
-  await user.keyboard('{Alt>}b{/Alt}');
-  for (const label of ['Host:', 'User:', 'Password:'])
-    await user.type(screen.getByLabelText(label), 'x');
-  await user.click(ok());
-
-  // The hidden Theme run ends by an error line; the Builder's goes on.
-  shell.emit('theme-error', { update: false, error: true, message: 'Error: boom\n' });
-  expect(theme()).toHaveClass('disabled');
-  expect(ok()).toBeDisabled();
-  shell.emit('kilnery-done', status('Done'));
-  expect(theme()).not.toHaveClass('disabled');
-  expect(ok()).toBeEnabled();
-
-  // The Builder and the Package view share their tool's events, so its end ends both runs.
-  await user.click(ok());
+  const build = runOf('builder');
   await user.keyboard('{Alt>}p{/Alt}');
-  for (const label of ['Host:', 'User:', 'Password:'])
-    await user.type(screen.getByLabelText(label), 'x');
+  await fillServer(user);
   await user.click(ok());
-  await user.keyboard('{Alt>}t{/Alt}');
+  const pack = runOf('package');
+  expect(pack).not.toBe(build);
+
+  shell.emit('kilnery-status', status('kilnery p\n', pack));
+  shell.emit('kilnery-status', status('kilnery b\n', build));
+  shell.emit('kilnery-done', status('Done', build));
+  expect(log()).toBe('kilnery p\n');
+  expect(ok()).toBeDisabled();
+  expect(screen.getByLabelText('Host:')).toBeDisabled();
   expect(theme()).toHaveClass('disabled');
-  shell.emit('kilnery-done', status('Done'));
+
+  shell.emit('kilnery-status', status('end p\n', pack));
+  shell.emit('kilnery-done', status('Done', pack));
+  expect(log()).toBe('kilnery p\nend p\nDone');
+  expect(ok()).toBeEnabled();
   expect(theme()).not.toHaveClass('disabled');
 });
 
+test('two Theme runs through the Alt keys: the view shown again follows the first, then its own', async () => {
+  shell.on('packer', () => null).on('get_packages', () => []);
+  const { user } = await renderApp(shell, '/theme');
+  const exporter = () => screen.getByRole('link', { name: 'Exporter' });
+  await user.click(screen.getByLabelText('Clean:'));
+  await user.click(ok());
+  const first = runOf('packer');
+  await user.keyboard('{Alt>}e{/Alt}');
+  await user.keyboard('{Alt>}t{/Alt}');
+  shell.emit('theme-status', status('first 1\n', first));
+  expect(log()).toBe('first 1\n');
+  expect(ok()).toBeEnabled();
+
+  await user.click(ok());
+  const second = runOf('packer');
+  shell.emit('theme-status', status('first 2\n', first));
+  shell.emit('theme-done', status('Done', first));
+  shell.emit('theme-status', status('second\n', second));
+  expect(log()).toBe('second\n');
+  expect(ok()).toBeDisabled();
+  expect(exporter()).toHaveClass('disabled');
+  shell.emit('theme-done', status('Done', second));
+  expect(log()).toBe('second\nDone');
+  expect(exporter()).not.toHaveClass('disabled');
+});
+
+test('events of another run are not shown; those of a run nobody numbered are, and end nothing', async () => {
+  shell.on('packer', () => null).on('get_packages', () => []);
+  const { user } = await renderApp(shell, '/theme');
+  await user.click(screen.getByLabelText('Clean:'));
+  await user.click(ok());
+  const run = runOf('packer');
+  shell.emit('theme-status', status('other\n', run + 1));
+  shell.emit('theme-done', status('Done', run + 1));
+  shell.emit('kilnery-done', status('Done', run));
+  expect(log()).toBe('');
+  shell.emit('theme-status', { update: false, error: false, message: 'unnumbered\n' });
+  shell.emit('theme-done', { update: false, error: false, message: 'Done' });
+  expect(log()).toBe('unnumbered\nDone');
+  expect(ok()).toBeDisabled();
+  expect(screen.getByRole('link', { name: 'Server' })).toHaveClass('disabled');
+});
+
+test('a refused call ends its run, as no event will', async () => {
+  shell.on('packer', () => Promise.reject('invalid args')).on('get_packages', () => []);
+  const { user } = await renderApp(shell, '/theme');
+  await user.click(screen.getByLabelText('Clean:'));
+  await user.click(ok());
+  await waitFor(() => expect(ok()).toBeEnabled());
+  expect(screen.getByRole('link', { name: 'Server' })).not.toHaveClass('disabled');
+});
+
 test('the exporter stays busy on errors until "exporter-done", replacing from its last "Deploying"', async () => {
-  shell.on('get_repoes', () => [{ name: 'oriel' }]).on('exporter', () => Promise.reject('refused'));
+  shell.on('get_repoes', () => [{ name: 'oriel' }]).on('exporter', () => null);
   const { user } = await renderApp(shell, '/');
   await user.type(screen.getByLabelText('Host:'), 'h');
   await user.type(screen.getByLabelText('User:'), 'u');
@@ -136,16 +195,18 @@ test('the exporter stays busy on errors until "exporter-done", replacing from it
       first: false,
       ftp: true,
     },
+    run: expect.any(Number),
   });
+  const run = runOf('exporter');
 
-  shell.emit('exporter-status', status('X\nDeploying a\n'));
-  shell.emit('exporter-error', { update: false, error: true, message: 'warn\n' });
+  shell.emit('exporter-status', status('X\nDeploying a\n', run));
+  shell.emit('exporter-error', error('warn\n', run));
   expect(ok()).toBeDisabled();
-  shell.emit('exporter-status', status('Deploying b\n', true));
+  shell.emit('exporter-status', status('Deploying b\n', run, true));
   expect(log()).toBe('X\nDeploying b\n');
   await user.click(screen.getByRole('button', { name: 'Clear' }));
   expect(log()).toBe('');
-  shell.emit('exporter-done', { update: false, error: true, message: 'Done' });
+  shell.emit('exporter-done', { update: false, error: true, message: 'Done', run });
   expect(log()).toBe('Done');
   expect(ok()).toBeEnabled();
 });
@@ -159,13 +220,14 @@ test('a run of a view left by an Alt key ends in the view shown again', async ()
   await user.keyboard('{Alt>}s{/Alt}');
   expect(ok()).toBeEnabled();
   expect(log()).toBe('');
-  shell.emit('trimlet-status', status('late\n'));
-  shell.emit('trimlet-done', status('Done'));
+  shell.emit('trimlet-status', status('late\n', runOf('trimlet')));
+  shell.emit('trimlet-done', status('Done', runOf('trimlet')));
   expect(log()).toBe('late\nDone');
   expect(screen.getByRole('link', { name: 'Theme' })).not.toHaveClass('disabled');
   await user.keyboard('{Alt>}g{/Alt}');
   expect(shell.listenerCount('trimlet-status')).toBe(0);
-  expect(shell.listenerCount('server-done')).toBe(1);
+  // The Server view's, and the page's own that ends runs of any view.
+  expect(shell.listenerCount('server-done')).toBe(2);
 });
 
 test('a run ends the busy state with its ending event even while another view is shown', async () => {
@@ -175,9 +237,8 @@ test('a run ends the busy state with its ending event even while another view is
   await user.click(ok());
   await user.keyboard('{Alt>}b{/Alt}');
   expect(screen.getByRole('link', { name: 'Theme' })).toHaveClass('disabled');
-  shell.emit('theme-done', status('Done'));
+  shell.emit('theme-done', status('Done', runOf('packer')));
   expect(screen.getByRole('link', { name: 'Theme' })).not.toHaveClass('disabled');
-  await waitFor(() => expect(shell.listenerCount('theme-done')).toBe(0));
   await user.keyboard('{Alt>}t{/Alt}');
   await user.click(screen.getByRole('link', { name: 'Package' }));
   expect(screen.getByRole('link', { name: 'Package' })).toHaveAttribute('aria-current', 'page');

@@ -2,7 +2,7 @@ import { type RefObject, useCallback, useEffect, useRef, useState } from 'react'
 import type { StatusPayload } from '../records/records';
 import { invoke, listenOwn } from '../shell/korrin';
 import { LogBuffer, type TailRule } from './log-buffer';
-import { watchRunEnd } from './run-end';
+import { type EventKind, endsRun, type ViewRuns } from './view-runs';
 
 export interface ToolRunOptions {
   title: string;
@@ -11,7 +11,7 @@ export interface ToolRunOptions {
   tool: string;
   errorEndsRun: boolean;
   tailRule: TailRule;
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   focusRef?: RefObject<HTMLElement>;
   // Sets the title and the focus after the first render only, not after each log change.
   titleAndFocusOnce?: boolean;
@@ -27,8 +27,8 @@ export interface ToolRun {
   clear(): void;
 }
 
-// The state and effects every tool view shares: the log fed by the tool's three events, the
-// busy flag, the window title, the focus field and the log's scroll position.
+// The state and effects every tool view shares: the log fed by the tool's three events of the run
+// it follows, the busy flag, the window title, the focus field and the log's scroll position.
 export function useToolRun(options: ToolRunOptions): ToolRun {
   const [log] = useState(() => new LogBuffer(options.tailRule));
   const [logVersion, setLogVersion] = useState(0);
@@ -36,13 +36,22 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
   const outputRef = useRef<HTMLDivElement>(null);
   const optionsRef = useRef(options);
   optionsRef.current = options;
+  // The run whose events the view shows: the one it started last, or when shown again during a
+  // run, the run the view's former instance started.
+  const followed = useRef<number | undefined>(undefined);
+  if (followed.current === undefined) followed.current = options.runs.latest();
 
   const logChanged = useCallback(() => setLogVersion((version) => version + 1), []);
 
   useEffect(() => {
     let active = true;
-    const apply = (payload: Partial<StatusPayload> | null | undefined, ends: boolean) => {
+    const { tool, errorEndsRun } = optionsRef.current;
+    const apply = (payload: Partial<StatusPayload> | null | undefined, kind: EventKind) => {
       if (!active) return;
+      // A run that its caller did not number belongs to no view: its output is shown, but it
+      // ends nothing.
+      const run = payload?.run;
+      if (run !== undefined && run !== followed.current) return;
       const message = payload?.message ?? '';
       if (payload?.update) {
         log.replaceTail(message);
@@ -51,17 +60,11 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
         log.append(message);
         logChanged();
       }
-      if (ends) {
-        setRunning(false);
-        optionsRef.current.setWorking(false);
-      }
+      if (run !== undefined && endsRun(kind, errorEndsRun)) setRunning(false);
     };
-    const { tool, errorEndsRun } = optionsRef.current;
-    const listening = [
-      listenOwn<StatusPayload>(`${tool}-status`, (event) => apply(event.payload, false)),
-      listenOwn<StatusPayload>(`${tool}-error`, (event) => apply(event.payload, errorEndsRun)),
-      listenOwn<StatusPayload>(`${tool}-done`, (event) => apply(event.payload, true)),
-    ];
+    const listening = (['status', 'error', 'done'] as const).map((kind) =>
+      listenOwn<StatusPayload>(`${tool}-${kind}`, (event) => apply(event.payload, kind)),
+    );
     return () => {
       active = false;
       for (const listen of listening)
@@ -88,12 +91,15 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
         log.clear();
         logChanged();
       }
-      const { tool, errorEndsRun, setWorking, command } = optionsRef.current;
+      const { tool, errorEndsRun, runs, command } = optionsRef.current;
+      const run = runs.begin(tool, errorEndsRun);
+      followed.current = run;
       setRunning(true);
-      setWorking(true);
-      // The run's ending event ends the busy state even when this view is no longer shown.
-      watchRunEnd(tool, errorEndsRun, () => setWorking(false));
-      invoke(command, { args }).catch(() => {});
+      // A refused call starts nothing, so no event would end its run.
+      invoke(command, { args, run }).catch(() => {
+        runs.refused(run);
+        if (followed.current === run) setRunning(false);
+      });
     },
     [log, logChanged],
   );

@@ -123,9 +123,10 @@ test('while working, clicks and Enter on items are refused but Alt keys navigate
   fireEvent.keyDown(document.body, { key: 't', altKey: true });
   expect(selectedItems()).toEqual(['Theme']);
   expect(item('Exporter')).toHaveClass('disabled');
-  // The Builder shares the package run's events: shown again, it ends the run.
-  fireEvent.keyDown(document.body, { key: 'b', altKey: true });
-  shell.emit('kilnery-done', { update: false, error: false, message: 'Done' });
+  // The Package view shown again follows its run to the end.
+  fireEvent.keyDown(document.body, { key: 'p', altKey: true });
+  const run = shell.callsOf('package')[0].args?.run;
+  shell.emit('kilnery-done', { update: false, error: false, message: 'Done', run });
   expect(item('Exporter')).not.toHaveClass('disabled');
   expect(screen.getByTestId('log')).toHaveTextContent('Done');
 });

@@ -20,6 +20,9 @@ export interface StatusPayload {
   update: boolean;
   error: boolean;
   message: string;
+  // The run the event belongs to: the number the view gave its command; absent when the
+  // caller gave none.
+  run?: number;
 }
 
 export interface ExporterRecord {

@@ -45,28 +45,7 @@ describe('exporter', () => {
     expect(ok()).toBeEnabled();
   });
 
-  test('answers to successive keystrokes arriving out of order: the last to arrive wins', async () => {
-    const answers = new Map<string, ReturnType<typeof deferred<Package[]>>>();
-    shell.on('get_repoes', ({ path }: any) => {
-      if (path === '$ORPATH/..') return [];
-      const answer = deferred<Package[]>();
-      answers.set(path, answer);
-      return answer.promise;
-    });
-    await renderApp(shell, '/');
-    const path = screen.getByLabelText('Path:');
-    await waitFor(() => expect(shell.callsOf('get_repoes')).toHaveLength(1));
-    fireEvent.change(path, { target: { value: '/a' } });
-    fireEvent.change(path, { target: { value: '/ab' } });
-    expect(path).toHaveValue('$ORPATH/..');
-    answers.get('/ab')!.resolve([{ name: 'ab' }]);
-    await waitFor(() => expect(path).toHaveValue('/ab'));
-    answers.get('/a')!.resolve([{ name: 'a' }]);
-    await waitFor(() => expect(path).toHaveValue('/a'));
-    expect(ticks('Repository')).toEqual(['a']);
-  });
-
-  test('a rejected list call changes nothing', async () => {
+  test('a rejected list call keeps the typed path and the list', async () => {
     shell.on('get_repoes', ({ path }: any) =>
       path === '$ORPATH/..' ? [{ name: 'oriel' }] : Promise.reject('Could not find directory'),
     );
@@ -76,10 +55,46 @@ describe('exporter', () => {
     await waitFor(() =>
       expect(shell.callsOf('get_repoes').at(-1)?.args).toEqual({ path: '/nope' }),
     );
-    expect(screen.getByLabelText('Path:')).toHaveValue('$ORPATH/..');
-    expect(ticks('Repository')).toEqual(['oriel*']);
+    expect(screen.getByLabelText('Path:')).toHaveValue('/nope');
+    expect(ticks('Repository')).toEqual(['oriel']);
   });
 });
+
+// The three fields whose lists the back end answers.
+test.each([
+  ['/', 'Path:', 'get_repoes', 'path', 'Repository', '$ORPATH/..'],
+  ['/theme', 'Theme:', 'get_packages', 'theme', 'Packages', ''],
+  ['/server', 'Path:', 'get_server_list', 'path', 'Servers', '$ORPATH/../'],
+])(
+  '%s %s shows each key where it is typed; the list follows the newest text only',
+  async (route, label, command, key, legend, initial) => {
+    const answers = new Map<string, ReturnType<typeof deferred<Package[]>>>();
+    shell.on(command, (args: any) => {
+      if (args[key] === initial) return [];
+      const answer = deferred<Package[]>();
+      answers.set(args[key], answer);
+      return answer.promise;
+    });
+    const { user } = await renderApp(shell, route);
+    const field = screen.getByLabelText(label) as HTMLInputElement;
+    await user.click(field);
+    await user.keyboard('{End}abc{Home}{ArrowRight}{ArrowRight}{ArrowRight}XY');
+    const typed = `${initial}abc`;
+    const text = `${typed.slice(0, 3)}XY${typed.slice(3)}`;
+    expect(field).toHaveValue(text);
+    expect(field.selectionStart).toBe(5);
+
+    answers.get(text)!.resolve([{ name: 'newest' }]);
+    await waitFor(() => expect(ticks(legend)).toEqual(['newest']));
+    // Older answers arriving late, one with a list and one refused, change nothing.
+    answers.get(`${initial}ab`)!.resolve([{ name: 'older' }]);
+    answers.get(`${initial}a`)!.reject('Could not find directory');
+    await user.keyboard('Z');
+    expect(field).toHaveValue(`${typed.slice(0, 3)}XYZ${typed.slice(3)}`);
+    expect(ticks(legend)).toEqual(['newest']);
+    expect(field.selectionStart).toBe(6);
+  },
+);
 
 test('theme: packages keep their tick order and a new theme clears them', async () => {
   shell.on('get_packages', ({ theme }: any) =>
@@ -94,7 +109,8 @@ test('theme: packages keep their tick order and a new theme clears them', async 
   await user.click(screen.getByLabelText('Build:'));
   await user.click(ok());
   expect(shell.callsOf('packer')[0].args!.args).toMatchObject({ theme: 'tx', packages: 'b a' });
-  shell.emit('theme-done', { update: false, error: false, message: 'Done' });
+  const run = shell.callsOf('packer')[0].args!.run;
+  shell.emit('theme-done', { update: false, error: false, message: 'Done', run });
   await user.type(screen.getByLabelText('Theme:'), 'y');
   await waitFor(() => expect(ticks('Packages')).toEqual(['c']));
   expect(ok()).toBeDisabled();
@@ -137,6 +153,7 @@ describe('creator', () => {
         extends: ['a', 'b'],
         create: false,
       },
+      run: expect.any(Number),
     });
   });
 
@@ -180,8 +197,10 @@ test('server: lists, choices and the record sent', async () => {
       https: true,
       cache: true,
     },
+    run: expect.any(Number),
   });
-  shell.emit('server-done', { update: false, error: false, message: 'Server started\n' });
+  const run = shell.callsOf('run_server')[0].args!.run;
+  shell.emit('server-done', { update: false, error: false, message: 'Server started\n', run });
   expect(ok()).toBeEnabled();
 
   await user.click(screen.getByLabelText('s2'));

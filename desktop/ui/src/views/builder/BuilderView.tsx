@@ -1,6 +1,7 @@
 import { type ChangeEventHandler, useId, useRef } from 'react';
 import { CheckField, FieldRow, Fieldset, ServerFieldset, TextField } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
+import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { BuilderRecord, SelectOption } from '../../records/records';
 import { builderArgs, builderIsValid } from './builder-rules';
@@ -8,7 +9,7 @@ import { builderArgs, builderIsValid } from './builder-rules';
 export interface BuilderViewProps {
   state: BuilderRecord;
   options: SelectOption[];
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   onInputChange: ChangeEventHandler<HTMLInputElement | HTMLSelectElement>;
 }
 
@@ -22,7 +23,7 @@ export function BuilderView(props: BuilderViewProps) {
     tool: 'kilnery',
     errorEndsRun: true,
     tailRule: 'lines',
-    setWorking: props.setWorking,
+    runs: props.runs,
     focusRef: hostRef,
   });
 

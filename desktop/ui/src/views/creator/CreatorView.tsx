@@ -1,6 +1,7 @@
 import { type ChangeEventHandler, useEffect, useRef } from 'react';
 import { CheckField, Fieldset, TextField, TickList } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
+import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { CreatorRecord } from '../../records/records';
 import { creatorArgs, creatorIsValid } from './creator-rules';
@@ -9,7 +10,7 @@ type Change = ChangeEventHandler<HTMLInputElement>;
 
 export interface CreatorViewProps {
   state: CreatorRecord;
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   onInputChange: Change;
   onOptionChange: Change;
   onProjectChange: Change;
@@ -27,7 +28,7 @@ export function CreatorView(props: CreatorViewProps) {
     tool: 'creator',
     errorEndsRun: true,
     tailRule: 'lines',
-    setWorking: props.setWorking,
+    runs: props.runs,
     focusRef: pathRef,
   });
 

@@ -8,6 +8,7 @@ import {
   TickList,
 } from '../../frame/fields';
 import { scrollToBottom, useToolRun } from '../../frame/use-tool-run';
+import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { ExporterRecord } from '../../records/records';
 import { exporterArgs, exporterIsValid } from './exporter-rules';
@@ -17,7 +18,7 @@ type Change = ChangeEventHandler<HTMLInputElement>;
 export interface ExporterViewProps {
   state: ExporterRecord;
   selected: string[];
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   onInputChange: Change;
   onCheckChange: Change;
   onFtpChange: Change;
@@ -35,7 +36,7 @@ export function ExporterView(props: ExporterViewProps) {
     tool: 'exporter',
     errorEndsRun: false,
     tailRule: 'deploying',
-    setWorking: props.setWorking,
+    runs: props.runs,
     focusRef: hostRef,
     titleAndFocusOnce: true,
   });

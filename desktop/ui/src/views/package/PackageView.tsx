@@ -1,13 +1,14 @@
 import { type ChangeEventHandler, useRef } from 'react';
 import { Fieldset, RadioField, ServerFieldset } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
+import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { PackageRecord } from '../../records/records';
 import { packageArgs, packageIsValid } from './package-rules';
 
 export interface PackageViewProps {
   state: PackageRecord;
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   onInputChange: ChangeEventHandler<HTMLInputElement>;
 }
 
@@ -20,7 +21,7 @@ export function PackageView(props: PackageViewProps) {
     tool: 'kilnery',
     errorEndsRun: true,
     tailRule: 'lines',
-    setWorking: props.setWorking,
+    runs: props.runs,
     focusRef: hostRef,
   });
 

@@ -1,6 +1,7 @@
 import { type ChangeEventHandler, useRef } from 'react';
 import { Fieldset, RadioField, TextField, TickList } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
+import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { ServerRecord } from '../../records/records';
 import { serverArgs, serverIsValid } from './server-rules';
@@ -9,7 +10,7 @@ type Change = ChangeEventHandler<HTMLInputElement>;
 
 export interface ServerViewProps {
   state: ServerRecord;
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   onInputChange: Change;
   onServerChange: Change;
   onConfigChange: Change;
@@ -25,7 +26,7 @@ export function ServerView(props: ServerViewProps) {
     tool: 'server',
     errorEndsRun: true,
     tailRule: 'lines',
-    setWorking: props.setWorking,
+    runs: props.runs,
     focusRef: pathRef,
   });
 

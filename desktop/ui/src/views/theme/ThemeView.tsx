@@ -1,6 +1,7 @@
 import { type ChangeEventHandler, useRef } from 'react';
 import { CheckField, Fieldset, ServerFieldset, TextField, TickList } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
+import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { Package, ThemeRecord } from '../../records/records';
 import { themeArgs, themeIsValid } from './theme-rules';
@@ -11,7 +12,7 @@ export interface ThemeViewProps {
   state: ThemeRecord;
   packages: Package[];
   selected: string[];
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   onInputChange: Change;
   onCheckChange: Change;
   onThemeChange: Change;
@@ -27,7 +28,7 @@ export function ThemeView(props: ThemeViewProps) {
     tool: 'theme',
     errorEndsRun: true,
     tailRule: 'lines',
-    setWorking: props.setWorking,
+    runs: props.runs,
     focusRef: themeRef,
   });
 

@@ -2,6 +2,7 @@ import { Save } from 'lucide-react';
 import { type ChangeEventHandler, useEffect, useState } from 'react';
 import { FieldRow, Fieldset, RadioField } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
+import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { TrimletRecord } from '../../records/records';
 import { errorText } from '../../shell/error-text';
@@ -16,7 +17,7 @@ import type { ListLoad } from './use-list-load';
 
 export interface TrimletViewProps {
   state: TrimletRecord;
-  setWorking: (working: boolean) => void;
+  runs: ViewRuns;
   onInputChange: ChangeEventHandler<HTMLInputElement | HTMLTextAreaElement>;
   onSaveLists: () => Promise<unknown>;
   lists: ListLoad;
@@ -37,7 +38,7 @@ export function TrimletView(props: TrimletViewProps) {
     tool: 'trimlet',
     errorEndsRun: true,
     tailRule: 'lines',
-    setWorking: props.setWorking,
+    runs: props.runs,
   });
 
   // Lists that failed to load are asked for again each time the view is shown, so that a file

@@ -59,6 +59,7 @@ test('the lists typed per system go into the run', async () => {
   await user.click(screen.getByRole('button', { name: 'Ok' }));
   expect(shell.callsOf('trimlet')[0].args).toEqual({
     args: { system: 'i', ...lists, i_list: 'a.js\nb.js\n  x.js', list: 'a.js b.js x.js', boot: '' },
+    run: expect.any(Number),
   });
 });
 
