@@ -17,14 +17,7 @@ export KORRIN_BIN="$build/desktop/korrin"
 export KORRIN_SCREENSHOT="$build/desktop/korrin_screenshot"
 export KORRIN_BENCH_SECONDS="${2:-60}"
 [ -x "$KORRIN_BIN" ] || { echo "server-log bench: $KORRIN_BIN is missing; build first" >&2; exit 1; }
-loops=()
-stop_loops() { for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done; }
-trap stop_loops EXIT
-if [ "${3:-}" = loaded ]; then
-  for _ in $(seq "$(nproc)"); do
-    bash -c 'while :; do :; done' &
-    loops+=("$!")
-  done
-  echo "server-log: ${#loops[@]} busy loops running"
-fi
+# shellcheck source=SCRIPTDIR/../../scripts/busy-loops.sh
+source "$root/scripts/busy-loops.sh"
+if [ "${3:-}" = loaded ]; then start_busy_loops server-log; fi
 node "$root/bench/server-log/bench.mjs"

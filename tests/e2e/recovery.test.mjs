@@ -3,7 +3,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { launch, kTimeouts } from './lib/korrin.mjs';
-import { childrenOf } from './lib/processes.mjs';
+import { childrenOf, hasToldItsPid } from './lib/processes.mjs';
 
 let app;
 before(async () => {
@@ -71,6 +71,19 @@ test('a window size beyond the screen is held to the screen', async () => {
   assert.ok(fits(created), JSON.stringify(created));
 });
 
+// The themes, once the main page answers again after its web process ended; `meanwhile` runs
+// before each try.
+function themesOnceBack(meanwhile = () => {}) {
+  return app.until(async () => {
+    meanwhile();
+    try {
+      return await app.shell((K) => K.invoke('get_themes'));
+    } catch {
+      return false; // the page is not back yet
+    }
+  }, { timeout: kTimeouts.handOver, what: 'the main page to answer again' });
+}
+
 // Runs last: the main page reloads.
 test('when the web process ends, every window reloads its page, and the program says so', async () => {
   await app.shell((K) => K.window.create('e2e-second', { url: 'splash.html', width: 300, height: 200 }));
@@ -81,22 +94,42 @@ test('when the web process ends, every window reloads its page, and the program 
   process.kill(ended.pid, 'SIGKILL');
 
   const notices = () => app.errorOutput().split('\n')
-    .filter((line) => line === 'korrin: the web process crashed; every window reloads its page').length;
+    .filter((line) => line === 'korrin: the web process crashed; every window reloads its page in 1 s').length;
   await app.until(() => notices() > 0, { what: 'the notice on standard error' });
   // WebKit ended the driver's session with the web process.
   await app.reattach();
-  const themes = await app.until(async () => {
-    try {
-      return await app.shell((K) => K.invoke('get_themes'));
-    } catch {
-      return false; // the page is not back yet
-    }
-  }, { timeout: kTimeouts.handOver, what: 'the main page to answer again' });
-  assert.ok(Array.isArray(themes));
+  assert.ok(Array.isArray(await themesOnceBack()));
   assert.notEqual(webProcess()?.pid, ended.pid);
   // The reloaded page draws the interface again and shows its window; one notice for every window.
   await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
   assert.equal(await app.shell((K) => K.window.getCurrent().isVisible()), true);
   assert.equal(await app.until(version, { what: 'the second window again' }), 'v0.1.12');
   assert.equal(notices(), 1);
+});
+
+// Runs after the reload above. Each replacement is ended as soon as it has told the program its pid;
+// an end before then makes WebKitGTK abort the program, which the program cannot prevent.
+test('a web process that ends again and again right after it starts leaves the program running, and the page comes back', async () => {
+  const alive = () => app.program.exitCode === null && app.program.signalCode === null;
+  const webProcesses = () => childrenOf(app.program.pid).filter((c) => c.name.startsWith('WebKitWebProc'));
+  const noticesBefore = app.errorOutput().split('\n').filter((l) => l.startsWith('korrin: the web process crashed')).length;
+  const kEnds = 3;
+  let ended = webProcesses()[0];
+  assert.ok(ended, 'a web process runs');
+  process.kill(ended.pid, 'SIGKILL');
+  for (let i = 1; i < kEnds; i++) {
+    const previous = ended.pid;
+    ended = await app.until(() => {
+      assert.ok(alive(), `the program ended: ${app.errorOutput()}`);
+      return webProcesses().find((c) => c.pid !== previous && hasToldItsPid(c.pid));
+    }, { interval: 2, what: `replacement ${i} to start` });
+    process.kill(ended.pid, 'SIGKILL');
+  }
+
+  await app.reattach();
+  assert.ok(Array.isArray(await themesOnceBack(() => assert.ok(alive(), `the program ended: ${app.errorOutput()}`))));
+  assert.ok(!webProcesses().some((c) => c.pid === ended.pid));
+  await app.until(() => app.page(() => document.querySelector('.menu-item') !== null), { what: 'the interface' });
+  const notices = app.errorOutput().split('\n').filter((l) => l.startsWith('korrin: the web process crashed'));
+  assert.equal(notices.length - noticesBefore, kEnds, notices.join('\n'));
 });

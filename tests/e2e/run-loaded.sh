@@ -10,17 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: tests/e2e/run-loaded.sh <build folder> [times]}
 times=${2:-1}
 
-loops=()
-stop_loops() {
-  for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${loops[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-trap stop_loops EXIT
-for _ in $(seq "$(nproc)"); do
-  bash -c 'while :; do :; done' &
-  loops+=("$!")
-done
-echo "e2e: ${#loops[@]} busy loops running (pids ${loops[*]})"
+# shellcheck source=SCRIPTDIR/../../scripts/busy-loops.sh
+source "$here/../../scripts/busy-loops.sh"
+start_busy_loops e2e
 
 for run in $(seq "$times"); do
   echo "e2e: loaded run $run of $times"

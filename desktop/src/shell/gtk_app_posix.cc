@@ -206,8 +206,8 @@ void gtk_app::web_process_ended(WebKitWebProcessTerminationReason reason) {
                         ? "went over its memory limit"
                     : reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API ? "was ended by the program"
                                                                      : "crashed";
-  fmt::print(stderr, "korrin: the web process {}; every window reloads its page{}\n", how,
-             wait.count() == 0 ? std::string() : fmt::format(" in {} s", wait.count() / 1000));
+  fmt::print(stderr, "korrin: the web process {}; every window reloads its page in {} s\n", how,
+             wait.count() / 1000);
   std::fflush(stderr);
   g_timeout_add_full(
       G_PRIORITY_DEFAULT, static_cast<guint>(wait.count()),

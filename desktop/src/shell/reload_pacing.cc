@@ -15,11 +15,8 @@ constexpr std::chrono::milliseconds kLongestWait = 30s;
 }  // namespace
 
 std::chrono::milliseconds reload_pacing::after_end(clock::time_point now) {
-  if (last_reload_ && now - *last_reload_ < kCalm) {
-    wait_ = wait_ == 0ms ? kFirstWait : std::min(wait_ * 2, kLongestWait);
-  } else {
-    wait_ = 0ms;
-  }
+  const bool calm = !last_reload_ || now - *last_reload_ >= kCalm;
+  wait_ = calm ? kFirstWait : std::min(wait_ * 2, kLongestWait);
   return wait_;
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ReloadPacing, ReloadsAtOnceUnlessTheProcessKeepsEndingRightAfterAReload) {
+TEST(ReloadPacing, WaitsASecondAndLongerWhileTheProcessKeepsEndingRightAfterAReload) {
   reload_pacing pacing;
   auto now = reload_pacing::clock::time_point{} + 1h;
   // Each step: how long after the last reload the process ends, and the wait that follows.
@@ -16,11 +16,11 @@ TEST(ReloadPacing, ReloadsAtOnceUnlessTheProcessKeepsEndingRightAfterAReload) {
     std::chrono::milliseconds wait;
   };
   const Step steps[] = {
-      {0s, 0ms},                                    // the first end ever
-      {1s, 1s},   {1s, 2s},   {1s, 4s},  {1s, 8s},  // a page that ends it at every load
-      {1s, 16s},  {1s, 30s},  {1s, 30s},            // the wait stops growing
-      {29s, 30s}, {30s, 0ms},                       // calm for 30 s: at once again
-      {5s, 1s},
+      {0s, 1s},                                    // the first end ever
+      {1s, 2s},   {1s, 4s},  {1s, 8s}, {1s, 16s},  // a page that ends it at every load
+      {1s, 30s},  {1s, 30s},                       // the wait stops growing
+      {29s, 30s}, {30s, 1s},                       // calm for 30 s: a second again
+      {5s, 2s},
   };
   bool first = true;
   for (const auto& step : steps) {

@@ -1,6 +1,6 @@
 // The processes of this machine as /proc shows them: children and trees of a process, and the
 // program's web processes with their memory and processor time (for the benchmarks).
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 
 // The pids of the processes whose parent is `pid`, with their names.
 export function childrenOf(pid) {
@@ -17,6 +17,25 @@ export function childrenOf(pid) {
     }
   }
   return found;
+}
+
+// Whether a web process has told the program its pid, which WebKit waits for on a socket it passes
+// as the process's fourth argument and which the process closes once it has sent the pid. Until
+// then its end aborts the program. A number reused for another file, which WebKit opens
+// close-on-exec, or a process that has ended, counts as told.
+export function hasToldItsPid(pid) {
+  try {
+    const argv = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+    if (argv[0] === '') return false; // ended, not yet reaped: its /proc tells nothing
+    const fd = argv[3];
+    if (!/^\d+$/.test(fd ?? '')) throw new Error(`web process ${pid} was given no pid socket`);
+    if (!readlinkSync(`/proc/${pid}/fd/${fd}`).startsWith('socket:')) return true;
+    const flags = /^flags:\s*(\d+)$/m.exec(readFileSync(`/proc/${pid}/fdinfo/${fd}`, 'utf8'))[1];
+    return (parseInt(flags, 8) & 0o2000000) !== 0;
+  } catch (error) {
+    if (error.code === 'ENOENT') return true;
+    throw error;
+  }
 }
 
 // A process and all below it; what ends meanwhile is left out.
