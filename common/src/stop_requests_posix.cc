@@ -58,12 +58,19 @@ stop_watch::stop_watch(std::function<void()> on_stop) {
   std::call_once(started, [] {
     sigset_t set = watched_signals();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
     std::thread(watch, set).detach();
   });
 }
 
 stop_watch::~stop_watch() {
   stop_requests::forget();
+}
+
+void stop_for_lost_reader() {
+  // Held until the process ends, as for a request from outside.
+  stop_requests::run_kept().release();
+  end_by(SIGPIPE);
 }
 
 }  // namespace common
