@@ -20,6 +20,19 @@
 
 namespace {
 
+// The sanitizer's shadow memory takes far more address space than any limit a test sets.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 using test_support::read_file;
 using test_support::scoped_env;
 using test_support::temp_folder;
@@ -400,6 +413,60 @@ TEST_F(TrimletRun, AFullTemporaryFileSystemIsFreeAgainForTheNextRun) {
   EXPECT_EQ(outcome.folders_after_full, 0u);
   EXPECT_EQ(outcome.good.status, 0) << outcome.good.err;
   EXPECT_EQ(outcome.bundle, "var a = 1;\n");
+}
+
+TEST_F(TrimletRun, AnEntryTooLargeToHoldIsAReadErrorNamingIt) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  const std::string big = root_ / "or/big.js";
+  write_file(big, "");
+  std::filesystem::resize_file(big, std::uintmax_t{2} << 30);  // sparse: takes no disk
+  // 1 GiB of address space holds the program but not the entry.
+  auto result = test_support::run("/bin/sh", {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"",
+                                              TRIMLET_PATH, "-i", "--list", "$ORPATH/a.js " + big});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "Sablon - ux: start\nSablon - ux: Concatenating files\n");
+  EXPECT_EQ(result.err,
+            "Error: Could not read " + big + ": the file is too large to hold in memory\n");
+  EXPECT_EQ(staging_folders(), 0u);
+}
+
+TEST_F(TrimletRun, AReaderGoneFromStandardOutputStopsTheRunAndLeavesNothing) {
+  // An uglifyjs that first tells its id and waits for a line on a pipe before it writes its
+  // output; a run that went on would find it at once the second time.
+  const std::string started = root_ / "started";
+  const std::string go_on = root_ / "go-on";
+  ASSERT_EQ(::mkfifo(go_on.c_str(), 0600), 0) << std::strerror(errno);
+  write_file(root_.path() / "bin/uglifyjs",
+             "#!/bin/sh\nif [ ! -e \"$STARTED\" ]; then\n  echo $$ > \"$STARTED.tmp\"\n"
+             "  /bin/mv \"$STARTED.tmp\" \"$STARTED\"\n  read line < \"$GO_ON\"\nfi\n"
+             "printf MIN > \"$7\"\n");
+  std::filesystem::permissions(root_.path() / "bin/uglifyjs", std::filesystem::perms::owner_all);
+  scoped_env started_variable("STARTED", started);
+  scoped_env go_on_variable("GO_ON", go_on);
+
+  auto child = common::Process::start({.program = TRIMLET_PATH,
+                                       .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"},
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .stderr_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  std::string err;
+  std::thread errors([&] { err = test_support::read_all(child->stderr_pipe()); });
+  const bool minifier_started =
+      test_support::eventually([&] { return std::filesystem::exists(started); });
+  // As when korrin closes during a run: the reader goes while uglifyjs works.
+  child->stdout_pipe().close();
+  if (minifier_started) std::ofstream(go_on) << "go on\n";
+  (void)child->wait();
+  errors.join();
+  ASSERT_TRUE(minifier_started);
+  EXPECT_EQ(child->ending_signal(), SIGPIPE);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(staging_folders(), 0u);
+  int minifier = 0;
+  std::ifstream(started) >> minifier;
+  EXPECT_TRUE(has_ended(minifier));
+  EXPECT_FALSE(std::filesystem::exists(root_.path() / "sablon/app/system.js"))
+      << "the run stopped at its first failed write";
 }
 
 }  // namespace
