@@ -415,19 +415,43 @@ TEST_F(TrimletRun, AFullTemporaryFileSystemIsFreeAgainForTheNextRun) {
   EXPECT_EQ(outcome.bundle, "var a = 1;\n");
 }
 
-TEST_F(TrimletRun, AnEntryTooLargeToHoldIsAReadErrorNamingIt) {
+// Runs trimlet with at most `kib` KiB of address space.
+test_support::run_result trimlet_within(int kib, std::vector<std::string> args) {
+  args.insert(args.begin(),
+              {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", TRIMLET_PATH});
+  return test_support::run("/bin/sh", std::move(args));
+}
+
+TEST_F(TrimletRun, RunningOutOfMemoryIsAReportedFailure) {
   if (kAddressSanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  // Sparse files: they take no disk.
   const std::string big = root_ / "or/big.js";
   write_file(big, "");
-  std::filesystem::resize_file(big, std::uintmax_t{2} << 30);  // sparse: takes no disk
-  // 1 GiB of address space holds the program but not the entry.
-  auto result = test_support::run("/bin/sh", {"-c", "ulimit -v 1048576 && exec \"$0\" \"$@\"",
-                                              TRIMLET_PATH, "-i", "--list", "$ORPATH/a.js " + big});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "Sablon - ux: start\nSablon - ux: Concatenating files\n");
-  EXPECT_EQ(result.err,
-            "Error: Could not read " + big + ": the file is too large to hold in memory\n");
-  EXPECT_EQ(staging_folders(), 0u);
+  std::filesystem::resize_file(big, std::uintmax_t{2} << 30);
+  {
+    SCOPED_TRACE("an entry larger than the memory left");
+    auto result = trimlet_within(1 << 20, {"-i", "--list", "$ORPATH/a.js " + big});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "Sablon - ux: start\nSablon - ux: Concatenating files\n");
+    EXPECT_EQ(result.err,
+              "Error: Could not read " + big + ": the file is too large to hold in memory\n");
+    EXPECT_EQ(staging_folders(), 0u);
+  }
+  {
+    SCOPED_TRACE("style sheets that fit one by one but not joined");
+    for (const char* sheet : {"flatui.css", "ext-6.css", "app/ux/hsvwheel/_css/wheel.css",
+                              "app/pd/css/styles.css", "app/login/css/template.css"}) {
+      write_file(root_.path() / "or" / sheet, "a{color:red}");
+    }
+    write_file(root_.path() / "or/flags.css", "");
+    std::filesystem::resize_file(root_.path() / "or/flags.css", 48 << 20);
+    auto result = trimlet_within(
+        128 << 10, {"-p", "--boot", "$ORPATH/a.js", "--list", "$ORPATH/a.js", "$ORPATH/a.js"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.ends_with("Oriel - css: Processing files\n")) << result.out;
+    EXPECT_TRUE(result.err.ends_with("\nError: Out of memory\n")) << result.err;
+    EXPECT_EQ(staging_folders(), 0u);
+  }
 }
 
 TEST_F(TrimletRun, AReaderGoneFromStandardOutputStopsTheRunAndLeavesNothing) {
