@@ -13,7 +13,9 @@ namespace common {
 // other thread: the signals are blocked in the calling thread, and so in every thread it starts.
 // From the first watch on, a write to a pipe whose reader has gone fails instead of ending the
 // program (SIGPIPE is ignored; children start with it at its default), so that the program can
-// stop with stop_for_lost_reader().
+// stop with stop_for_lost_reader(). On POSIX the watch also stops the program so, on a thread of
+// its own, as soon as the reader of a pipe on standard output or error goes away, even while the
+// program writes nothing (it waits for a child).
 class stop_watch {
  public:
   explicit stop_watch(std::function<void()> on_stop);

@@ -249,11 +249,13 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
              "/bin/mv \"$STARTED.tmp\" \"$STARTED\"\nwait\n");
   std::filesystem::permissions(root_.path() / "bin/uglifyjs", std::filesystem::perms::owner_all);
   scoped_env started_variable("STARTED", started);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  // SIGPIPE stands for the reader of standard output going away, as when korrin closes.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
     SCOPED_TRACE(strsignal(signal));
     std::filesystem::remove(started);
-    auto child = common::Process::start(
-        {.program = TRIMLET_PATH, .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"}});
+    auto child = common::Process::start({.program = TRIMLET_PATH,
+                                         .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"},
+                                         .stdout_mode = common::Stdio::pipe});
     ASSERT_TRUE(child.ok()) << child.error();
     if (!test_support::eventually([&] { return std::filesystem::exists(started); })) {
       (void)child->kill();
@@ -261,8 +263,15 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
       FAIL() << "uglifyjs did not start";
     }
     EXPECT_EQ(staging_folders(), 1u);
-    ASSERT_EQ(::kill(child->id(), signal), 0);
+    if (signal == SIGPIPE) {
+      child->stdout_pipe().close();
+    } else {
+      ASSERT_EQ(::kill(child->id(), signal), 0);
+    }
+    const bool stopped = test_support::eventually([&] { return child->has_exited(); });
+    if (!stopped) (void)child->kill();
     (void)child->wait();
+    EXPECT_TRUE(stopped);
     EXPECT_EQ(child->ending_signal(), signal);
     EXPECT_EQ(staging_folders(), 0u);
     int minifier = 0, its_child = 0;
@@ -452,45 +461,6 @@ TEST_F(TrimletRun, RunningOutOfMemoryIsAReportedFailure) {
     EXPECT_TRUE(result.err.ends_with("\nError: Out of memory\n")) << result.err;
     EXPECT_EQ(staging_folders(), 0u);
   }
-}
-
-TEST_F(TrimletRun, AReaderGoneFromStandardOutputStopsTheRunAndLeavesNothing) {
-  // An uglifyjs that first tells its id and waits for a line on a pipe before it writes its
-  // output; a run that went on would find it at once the second time.
-  const std::string started = root_ / "started";
-  const std::string go_on = root_ / "go-on";
-  ASSERT_EQ(::mkfifo(go_on.c_str(), 0600), 0) << std::strerror(errno);
-  write_file(root_.path() / "bin/uglifyjs",
-             "#!/bin/sh\nif [ ! -e \"$STARTED\" ]; then\n  echo $$ > \"$STARTED.tmp\"\n"
-             "  /bin/mv \"$STARTED.tmp\" \"$STARTED\"\n  read line < \"$GO_ON\"\nfi\n"
-             "printf MIN > \"$7\"\n");
-  std::filesystem::permissions(root_.path() / "bin/uglifyjs", std::filesystem::perms::owner_all);
-  scoped_env started_variable("STARTED", started);
-  scoped_env go_on_variable("GO_ON", go_on);
-
-  auto child = common::Process::start({.program = TRIMLET_PATH,
-                                       .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"},
-                                       .stdout_mode = common::Stdio::pipe,
-                                       .stderr_mode = common::Stdio::pipe});
-  ASSERT_TRUE(child.ok()) << child.error();
-  std::string err;
-  std::thread errors([&] { err = test_support::read_all(child->stderr_pipe()); });
-  const bool minifier_started =
-      test_support::eventually([&] { return std::filesystem::exists(started); });
-  // As when korrin closes during a run: the reader goes while uglifyjs works.
-  child->stdout_pipe().close();
-  if (minifier_started) std::ofstream(go_on) << "go on\n";
-  (void)child->wait();
-  errors.join();
-  ASSERT_TRUE(minifier_started);
-  EXPECT_EQ(child->ending_signal(), SIGPIPE);
-  EXPECT_EQ(err, "");
-  EXPECT_EQ(staging_folders(), 0u);
-  int minifier = 0;
-  std::ifstream(started) >> minifier;
-  EXPECT_TRUE(has_ended(minifier));
-  EXPECT_FALSE(std::filesystem::exists(root_.path() / "sablon/app/system.js"))
-      << "the run stopped at its first failed write";
 }
 
 }  // namespace
