@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ class output_file {
 
 // The file's bytes, unchanged.
 Result<std::string> read_file(const std::string& path);
+
+// Writes the first `count` bytes of the file at `from` (all of it when it holds fewer) to `to`, a
+// piece at a time, so that a file of any size passes through little memory.
+Status copy_head(const std::string& from, std::uint64_t count, output_file& to);
 
 // Deletes the file; a file that does not exist is no failure.
 Status remove_file_if_exists(const std::string& path);

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,28 @@ Result<std::string> read_file(const std::string& path) {
   }
   ::close(fd);
   return bytes;
+}
+
+Status copy_head(const std::string& from, std::uint64_t count, output_file& to) {
+  int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error{last_os_error_text()};
+  std::vector<char> buffer(1 << 20);
+  Status copied = Ok{};
+  while (count > 0 && copied) {
+    const std::size_t want = std::min<std::uint64_t>(count, buffer.size());
+    ssize_t n = ::read(fd, buffer.data(), want);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      copied = Error{last_os_error_text()};
+    } else if (n == 0) {
+      break;
+    } else {
+      copied = to.write({buffer.data(), static_cast<std::size_t>(n)});
+      count -= static_cast<std::uint64_t>(n);
+    }
+  }
+  ::close(fd);
+  return copied;
 }
 
 Status remove_file_if_exists(const std::string& path) {

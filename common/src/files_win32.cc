@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -63,6 +64,28 @@ Result<std::string> read_file(const std::string& path) {
   }
   ::CloseHandle(file);
   return bytes;
+}
+
+Status copy_head(const std::string& from, std::uint64_t count, output_file& to) {
+  HANDLE file = ::CreateFileW(win32::wide(from).c_str(), GENERIC_READ, kShareAll, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return last_error();
+  std::vector<char> buffer(1 << 20);
+  Status copied = Ok{};
+  while (count > 0 && copied) {
+    const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(count, buffer.size()));
+    DWORD n = 0;
+    if (!::ReadFile(file, buffer.data(), want, &n, nullptr)) {
+      copied = last_error();
+    } else if (n == 0) {
+      break;
+    } else {
+      copied = to.write({buffer.data(), n});
+      count -= n;
+    }
+  }
+  ::CloseHandle(file);
+  return copied;
 }
 
 Status remove_file_if_exists(const std::string& path) {

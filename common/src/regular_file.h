@@ -14,7 +14,8 @@ inline constexpr std::size_t kMaxReadFileBytes = std::size_t{16} << 20;
 
 // The bytes of the regular file at `path` (links followed), at most `max_bytes` of them. A folder
 // fails with the system's text, any other kind of file with "the file is not a regular file" (a
-// pipe without a writer included, at once), a longer file with "the file is larger than 16 MiB".
+// pipe without a writer included, at once), a longer file with "the file is larger than 16 MiB",
+// one there is no memory to hold with "the file is too large to hold in memory".
 Result<std::string> read_regular_file(const std::string& path,
                                       std::size_t max_bytes = kMaxReadFileBytes);
 
@@ -29,6 +30,7 @@ Result<std::string> read_at_most(
 
 // The failure texts of read_regular_file.
 std::string not_regular_file_text();
+std::string too_large_to_hold_text();
 std::string larger_than_text(std::size_t max_bytes);
 
 }  // namespace common

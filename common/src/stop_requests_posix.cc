@@ -1,7 +1,9 @@
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
@@ -50,6 +52,29 @@ void watch(sigset_t set) {
   }
 }
 
+// Waits until the reader of standard output or error goes away (the write end of a pipe reports an
+// error once no reader is left), so that a program waiting for a child is stopped then too, not
+// only at its next write. A stream that is not open, or one that never reports, is no reason to
+// stop.
+void watch_readers() {
+  pollfd streams[] = {{.fd = STDOUT_FILENO, .events = 0, .revents = 0},
+                      {.fd = STDERR_FILENO, .events = 0, .revents = 0}};
+  for (;;) {
+    if (::poll(streams, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (auto& stream : streams) {
+      if (stream.revents & POLLNVAL) {
+        stream.fd = -1;
+      } else if (stream.revents & (POLLERR | POLLHUP)) {
+        stop_for_lost_reader();
+      }
+    }
+    if (streams[0].fd < 0 && streams[1].fd < 0) return;
+  }
+}
+
 }  // namespace
 
 stop_watch::stop_watch(std::function<void()> on_stop) {
@@ -58,12 +83,20 @@ stop_watch::stop_watch(std::function<void()> on_stop) {
   std::call_once(started, [] {
     sigset_t set = watched_signals();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
     std::thread(watch, set).detach();
+    std::thread(watch_readers).detach();
   });
 }
 
 stop_watch::~stop_watch() {
   stop_requests::forget();
+}
+
+void stop_for_lost_reader() {
+  // Held until the process ends, as for a request from outside.
+  stop_requests::run_kept().release();
+  end_by(SIGPIPE);
 }
 
 }  // namespace common

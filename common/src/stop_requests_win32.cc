@@ -30,4 +30,10 @@ stop_watch::~stop_watch() {
   stop_requests::forget();
 }
 
+void stop_for_lost_reader() {
+  // Held until the process ends, as for a request from outside.
+  stop_requests::run_kept().release();
+  ::ExitProcess(1);
+}
+
 }  // namespace common

@@ -37,6 +37,39 @@ TEST(Files, FailuresReadAsTheSystemTextWithoutTheFileName) {
   EXPECT_TRUE(common::remove_file_if_exists(dir / "missing").ok());
 }
 
+TEST(Files, CopyHeadWritesTheFirstBytesAfterWhatTheTargetHolds) {
+  temp_folder dir;
+  // Longer than one piece of the copy, and not a whole number of pieces.
+  std::string big(2 * (1 << 20) + 12345, 'a');
+  for (std::size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('0' + i % 10);
+  write_file(dir / "big", big);
+  struct Case {
+    const char* name;
+    std::uint64_t count;
+    std::string copied;
+  };
+  const Case cases[] = {
+      {"nothing", 0, ""},
+      {"a head", 5, big.substr(0, 5)},
+      {"several pieces", big.size() - 7, big.substr(0, big.size() - 7)},
+      {"more than the file holds", big.size() + 100, big},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir / "to", "kept:");
+    auto to = common::output_file::open(dir / "to", common::open_mode::append);
+    ASSERT_TRUE(to.ok());
+    ASSERT_TRUE(common::copy_head(dir / "big", c.count, *to).ok());
+    to->close();
+    EXPECT_TRUE(read_file(dir / "to") == "kept:" + c.copied);
+  }
+  auto to = common::output_file::open(dir / "to", common::open_mode::append);
+  ASSERT_TRUE(to.ok());
+  auto missing = common::copy_head(dir / "missing", 1, *to);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+}
+
 TEST(Files, MoveReplacesTheTarget) {
   temp_folder dir;
   write_file(dir / "from", "new");

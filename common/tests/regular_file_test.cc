@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -60,6 +63,51 @@ TEST(RegularFile, TheDefaultLimitIsSixteenMebibytes) {
   auto over = common::read_regular_file(dir / "over");
   ASSERT_FALSE(over.ok());
   EXPECT_EQ(over.error(), "the file is larger than 16 MiB");
+}
+
+// A file that held `expected` bytes when its size was asked for and holds `content` when read.
+common::Result<std::string> read_changed(std::size_t expected, const std::string& content,
+                                         std::size_t max_bytes) {
+  std::size_t at = 0;
+  return common::read_at_most(expected, max_bytes,
+                              [&](char* buffer, std::size_t room) -> common::Result<std::size_t> {
+                                const std::size_t n = std::min(room, content.size() - at);
+                                std::memcpy(buffer, content.data() + at, n);
+                                at += n;
+                                return n;
+                              });
+}
+
+TEST(RegularFile, AFileThatChangedSinceItsSizeWasAskedIsReadAsItIsNow) {
+  const std::string big(200000, 'x');
+  struct Case {
+    const char* name;
+    std::size_t expected;
+    const std::string& content;
+    std::size_t max_bytes;
+    std::string bytes_or_error;
+  };
+  const std::string ten = "0123456789";
+  const Case cases[] = {
+      {"as expected", 10, ten, 10, ten},
+      {"shrank", 20, ten, 100, ten},
+      {"grew within the limit", 3, big, 300000, big},
+      {"grew past the limit", 3, big, 150000, "the file is larger than 150000 bytes"},
+      {"grew by one past the limit", 9, ten, 9, "the file is larger than 9 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto read = read_changed(c.expected, c.content, c.max_bytes);
+    EXPECT_TRUE((read.ok() ? *read : read.error()) == c.bytes_or_error);
+  }
+}
+
+TEST(RegularFile, AFileTooLargeToHoldIsAFailureNotAnException) {
+  // Larger than any text can be: refused before anything is read.
+  constexpr std::size_t kHuge = std::numeric_limits<std::size_t>::max() - 2;
+  auto read = read_changed(kHuge, "", kHuge);
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), "the file is too large to hold in memory");
 }
 
 }  // namespace

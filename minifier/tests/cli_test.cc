@@ -20,6 +20,19 @@
 
 namespace {
 
+// The sanitizer's shadow memory takes far more address space than any limit a test sets.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 using test_support::read_file;
 using test_support::scoped_env;
 using test_support::temp_folder;
@@ -236,11 +249,13 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
              "/bin/mv \"$STARTED.tmp\" \"$STARTED\"\nwait\n");
   std::filesystem::permissions(root_.path() / "bin/uglifyjs", std::filesystem::perms::owner_all);
   scoped_env started_variable("STARTED", started);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  // SIGPIPE stands for the reader of standard output going away, as when korrin closes.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
     SCOPED_TRACE(strsignal(signal));
     std::filesystem::remove(started);
-    auto child = common::Process::start(
-        {.program = TRIMLET_PATH, .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"}});
+    auto child = common::Process::start({.program = TRIMLET_PATH,
+                                         .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"},
+                                         .stdout_mode = common::Stdio::pipe});
     ASSERT_TRUE(child.ok()) << child.error();
     if (!test_support::eventually([&] { return std::filesystem::exists(started); })) {
       (void)child->kill();
@@ -248,8 +263,15 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
       FAIL() << "uglifyjs did not start";
     }
     EXPECT_EQ(staging_folders(), 1u);
-    ASSERT_EQ(::kill(child->id(), signal), 0);
+    if (signal == SIGPIPE) {
+      child->stdout_pipe().close();
+    } else {
+      ASSERT_EQ(::kill(child->id(), signal), 0);
+    }
+    const bool stopped = test_support::eventually([&] { return child->has_exited(); });
+    if (!stopped) (void)child->kill();
     (void)child->wait();
+    EXPECT_TRUE(stopped);
     EXPECT_EQ(child->ending_signal(), signal);
     EXPECT_EQ(staging_folders(), 0u);
     int minifier = 0, its_child = 0;
@@ -400,6 +422,45 @@ TEST_F(TrimletRun, AFullTemporaryFileSystemIsFreeAgainForTheNextRun) {
   EXPECT_EQ(outcome.folders_after_full, 0u);
   EXPECT_EQ(outcome.good.status, 0) << outcome.good.err;
   EXPECT_EQ(outcome.bundle, "var a = 1;\n");
+}
+
+// Runs trimlet with at most `kib` KiB of address space.
+test_support::run_result trimlet_within(int kib, std::vector<std::string> args) {
+  args.insert(args.begin(),
+              {"-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\"", TRIMLET_PATH});
+  return test_support::run("/bin/sh", std::move(args));
+}
+
+TEST_F(TrimletRun, RunningOutOfMemoryIsAReportedFailure) {
+  if (kAddressSanitizer) GTEST_SKIP() << "no address-space limit under the address sanitizer";
+  // Sparse files: they take no disk.
+  const std::string big = root_ / "or/big.js";
+  write_file(big, "");
+  std::filesystem::resize_file(big, std::uintmax_t{2} << 30);
+  {
+    SCOPED_TRACE("an entry larger than the memory left");
+    auto result = trimlet_within(1 << 20, {"-i", "--list", "$ORPATH/a.js " + big});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "Sablon - ux: start\nSablon - ux: Concatenating files\n");
+    EXPECT_EQ(result.err,
+              "Error: Could not read " + big + ": the file is too large to hold in memory\n");
+    EXPECT_EQ(staging_folders(), 0u);
+  }
+  {
+    SCOPED_TRACE("style sheets that fit one by one but not joined");
+    for (const char* sheet : {"flatui.css", "ext-6.css", "app/ux/hsvwheel/_css/wheel.css",
+                              "app/pd/css/styles.css", "app/login/css/template.css"}) {
+      write_file(root_.path() / "or" / sheet, "a{color:red}");
+    }
+    write_file(root_.path() / "or/flags.css", "");
+    std::filesystem::resize_file(root_.path() / "or/flags.css", 48 << 20);
+    auto result = trimlet_within(
+        128 << 10, {"-p", "--boot", "$ORPATH/a.js", "--list", "$ORPATH/a.js", "$ORPATH/a.js"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.out.ends_with("Oriel - css: Processing files\n")) << result.out;
+    EXPECT_TRUE(result.err.ends_with("\nError: Out of memory\n")) << result.err;
+    EXPECT_EQ(staging_folders(), 0u);
+  }
 }
 
 }  // namespace

@@ -17,8 +17,10 @@ common::Result<std::string> read_entry(const std::string& entry) {
   // Only the kind of file is checked: how large a source may be is the user's business.
   constexpr std::size_t kAnySize = std::numeric_limits<std::size_t>::max() - 1;
   auto bytes = common::read_regular_file(*path, kAnySize);
-  // A device or a pipe would be read without end or wait for ever: say which entry it is.
-  if (!bytes && bytes.error() == common::not_regular_file_text()) {
+  // A device or a pipe would be read without end or wait for ever, and a file too large to hold
+  // may be only one of many: say which entry it is.
+  if (!bytes && (bytes.error() == common::not_regular_file_text() ||
+                 bytes.error() == common::too_large_to_hold_text())) {
     return common::Error{"Could not read " + *path + ": " + bytes.error()};
   }
   return bytes;
@@ -29,18 +31,18 @@ common::Result<common::output_file> open_anew(const std::string& path) {
   return common::output_file::open(path, common::open_mode::append);
 }
 
-common::Status copy_entries(const std::vector<std::string>& entries,
-                            std::initializer_list<common::output_file*> targets,
-                            std::string* kept) {
+common::Result<std::uint64_t> copy_entries(const std::vector<std::string>& entries,
+                                           std::initializer_list<common::output_file*> targets) {
+  std::uint64_t copied = 0;
   for (const auto& entry : entries) {
     auto bytes = read_entry(entry);
     if (!bytes) return bytes.failure();
     for (auto* target : targets) {
-      if (auto written = target->write(*bytes); !written) return written;
+      if (auto written = target->write(*bytes); !written) return written.failure();
     }
-    if (kept) *kept += *bytes;
+    copied += bytes->size();
   }
-  return common::Ok{};
+  return copied;
 }
 
 common::Status move_into_place(const staged_pair& staged, const std::string& debug_output,

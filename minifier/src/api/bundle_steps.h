@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -17,17 +18,16 @@ namespace api {
 void print_progress(std::ostream& progress, std::string_view name, std::string_view what);
 
 // Expands the entry and reads the file it names, bytes unchanged; one that is not a regular file
-// (a device, a pipe) is refused without being read.
+// (a device, a pipe) is refused without being read, and one too large to hold fails naming it.
 common::Result<std::string> read_entry(const std::string& entry);
 
 // Removes the file, then opens a new one in its place for appending.
 common::Result<common::output_file> open_anew(const std::string& path);
 
-// Reads each entry in order and writes its bytes to each of `targets` in turn, and appends them to
-// `kept` when given.
-common::Status copy_entries(const std::vector<std::string>& entries,
-                            std::initializer_list<common::output_file*> targets,
-                            std::string* kept = nullptr);
+// Reads each entry in order and writes its bytes to each of `targets` in turn, holding one entry at
+// a time. Answers how many bytes each target was given.
+common::Result<std::uint64_t> copy_entries(const std::vector<std::string>& entries,
+                                           std::initializer_list<common::output_file*> targets);
 
 // The two paths of a job's files: where the bundle goes and where it is staged.
 struct staged_pair {

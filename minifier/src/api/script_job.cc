@@ -44,13 +44,11 @@ common::Status ScriptJob::run(std::ostream& progress, std::ostream& warnings) co
   if (!minified) return minified.failure();
 
   print_progress(progress, name, "Concatenating files");
-  // What the minifier is given, kept to stand in for its output when it fails.
-  std::string plain;
-  if (auto copied = copy_entries(files, {&*debug, &*minified}, &plain); !copied) return copied;
+  auto concatenated = copy_entries(files, {&*debug, &*minified});
+  if (!concatenated) return concatenated.failure();
   if (importer) {
     if (auto written = debug->write(kImporterDebug); !written) return written;
     if (auto written = minified->write(kImporterPlain); !written) return written;
-    plain += kImporterPlain;
   }
   print_progress(progress, name, "Concatenating done");
   print_progress(progress, name, "Processing files");
@@ -58,10 +56,16 @@ common::Status ScriptJob::run(std::ostream& progress, std::ostream& warnings) co
   auto ending = minify_in_place(staged->staging);
   if (!ending) return ending.failure();
   // A minifier that failed or was killed may have left garbage or half its output: never ship it.
+  // What it was given is rebuilt from the debug bundle, whose head holds the same files.
   if (auto notice = plain_bundle_notice(*ending)) {
     auto again = common::output_file::open(staged->staging, common::open_mode::truncate);
     if (!again) return again.failure();
-    if (auto written = again->write(plain); !written) return written;
+    if (auto copied = common::copy_head(staged->debug_staging, *concatenated, *again); !copied) {
+      return copied;
+    }
+    if (importer) {
+      if (auto written = again->write(kImporterPlain); !written) return written;
+    }
     warnings << *notice << '\n' << std::flush;
   }
 
@@ -70,7 +74,9 @@ common::Status ScriptJob::run(std::ostream& progress, std::ostream& warnings) co
     // A second opening: the minifier has rewritten the file behind the first one.
     auto after_minifier = common::output_file::open(staged->staging, common::open_mode::append);
     if (!after_minifier) return after_minifier.failure();
-    if (auto copied = copy_entries(extras, {&*debug, &*after_minifier}); !copied) return copied;
+    if (auto copied = copy_entries(extras, {&*debug, &*after_minifier}); !copied) {
+      return copied.failure();
+    }
     print_progress(progress, name, "Appeding done");
   }
 

@@ -33,7 +33,7 @@ common::Status StyleJob::run(std::ostream& progress) const {
   if (!debug) return debug.failure();
 
   print_progress(progress, name, "Concatenating files");
-  if (auto copied = copy_entries(files, {&*debug}); !copied) return copied;
+  if (auto copied = copy_entries(files, {&*debug}); !copied) return copied.failure();
   print_progress(progress, name, "Concatenating done");
 
   auto minified = open_anew(staged->staging);
@@ -48,7 +48,9 @@ common::Status StyleJob::run(std::ostream& progress) const {
 
   if (append_extras) {
     print_progress(progress, name, "Appeding extra");
-    if (auto copied = copy_entries(extras, {&*debug, &*minified}); !copied) return copied;
+    if (auto copied = copy_entries(extras, {&*debug, &*minified}); !copied) {
+      return copied.failure();
+    }
     print_progress(progress, name, "Appeding done");
   }
 

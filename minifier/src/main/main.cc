@@ -1,3 +1,4 @@
+#include <exception>
 #include <iostream>
 
 #include "command_interpreter.h"
@@ -5,16 +6,35 @@
 #include "main/arguments.h"
 #include "main/run.h"
 #include "main/staging_folder.h"
+#include "main/watched_output.h"
 #include "stop_requests.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
   auto parsed = cli::parse_arguments(argc, argv, std::cout, std::cerr);
   if (!parsed.arguments) return parsed.exit_status;
   cli::staging_folder staging(common::temp_dir());
-  // Stopped from outside (Ctrl+C, a closed terminal, kill): uglifyjs ends and no staging stays.
+  // Stopped from outside (Ctrl+C, a closed terminal, kill, a reader gone from either standard
+  // stream): uglifyjs ends and no staging stays.
   common::stop_watch stop([&staging] {
     common::end_commands();
     staging.remove();
   });
+  cli::watched_stream out(std::cout, common::stop_for_lost_reader);
+  cli::watched_stream err(std::cerr, common::stop_for_lost_reader);
   return cli::run_trimlet(*parsed.arguments, staging, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever escapes the run has unwound it, and so removed its staging folder, by the time it is
+  // reported here.
+  try {
+    return run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::cerr << cli::failure_report({cli::exception_text(failure)}) << std::flush;
+    return 1;
+  }
 }

@@ -1,5 +1,6 @@
 #include "main/run.h"
 
+#include <new>
 #include <type_traits>
 
 #include "api/script_job.h"
@@ -45,6 +46,11 @@ std::string failure_report(const common::Error& error) {
   std::string report = "Error: " + error.message + "\n";
   if (!error.cause.empty()) report += "\nCaused by:\n    " + error.cause + "\n";
   return report;
+}
+
+std::string exception_text(const std::exception& failure) {
+  if (dynamic_cast<const std::bad_alloc*>(&failure)) return "Out of memory";
+  return failure.what();
 }
 
 int run_trimlet(const Arguments& arguments, staging_folder& staging, std::ostream& out,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ common::Status run_jobs(const std::vector<job_spec>& plan, staging_folder& stagi
 
 // "Error: <text>", then the cause under "Caused by:" when there is one.
 std::string failure_report(const common::Error& error);
+
+// What a report says of an exception that ended the run.
+std::string exception_text(const std::exception& failure);
 
 // Everything after the command line: the mode, the jobs staging in `staging` (removed at the
 // end) and the failure report. Returns the exit status.
