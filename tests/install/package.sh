@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a build with cpack, checks its declared dependencies and file list,
-# runs lintian on it, checks that its copyright file names every npm package the interface
+# Makes the Debian package of a build with cpack, checks its declared dependencies, size and file
+# list, runs lintian on it, checks that its copyright file names every npm package the interface
 # bundles, unpacks it into a temporary folder and starts the unpacked programs the way destdir.sh
 # does.
 #
@@ -65,6 +65,15 @@ echo "ok: lintian reports no error and no warning"
 
 dpkg -x "$deb" "$work/unpacked"
 root="$work/unpacked/usr"
+
+# What apt announces is what the files take, give or take the folders and links.
+file_kib=$(find "$work/unpacked" -type f -printf '%s\n' | awk '{ sum += $1 } END { printf "%d", sum / 1024 }')
+installed_kib=$(field Installed-Size)
+if [ $((installed_kib * 100)) -lt $((file_kib * 100)) ] || [ $((installed_kib * 100)) -gt $((file_kib * 103)) ]; then
+  echo "FAIL: Installed-Size is $installed_kib KiB for $file_kib KiB of files" >&2
+  exit 1
+fi
+echo "ok: Installed-Size is $installed_kib KiB for $file_kib KiB of files"
 
 # The interface's own dependencies are bundled, and every bundled package is named, at the
 # version the lock file holds, in a paragraph of its own.
