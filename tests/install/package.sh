@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package of a build with cpack, checks its declared dependencies, size and file
-# list, runs lintian on it, checks that its copyright file names every npm package the interface
-# bundles, unpacks it into a temporary folder and starts the unpacked programs the way destdir.sh
-# does.
+# list, runs lintian on it, checks that its copyright file names every npm package and module the
+# interface bundles, unpacks it into a temporary folder and starts the unpacked programs the way
+# destdir.sh does.
 #
 #   tests/install/package.sh <build folder> [example working copy]
 #
@@ -102,5 +102,9 @@ if (problems.length > 0) {
 }
 console.log(`ok: the copyright file names the ${bundled.length} bundled npm packages`);
 CHECK
+# The same against the modules of the bundle as the bundler makes it, under the build's lock.
+ui="$here/../../desktop/ui"
+(cd "$ui" && flock node_modules/.korrin-build.lock node --input-type=module - \
+  "$root/share/doc/korrin/copyright" "$(cd "$here/../.." && pwd)" <"$here/bundle-notices.mjs")
 korrin_starts "$root/bin/korrin" "$root/lib/korrin" "$build/desktop/korrin_screenshot" "$work/korrin"
 trimlet_bundles "$root/bin/trimlet" "$work/trimlet" "$example"
