@@ -82,6 +82,16 @@ node_version=$("${sandbox[@]}" node --version)
 npm_version=$("${sandbox[@]}" npm --version)
 echo "ok: the sandbox's only node is Debian's $node_version, with its npm $npm_version"
 
+# Before the set-up, the build refuses that node and says what to do.
+if "${sandbox[@]}" cmake --preset release >"$work/configure.log" 2>&1 ||
+  ! tr -s ' \n' '  ' <"$work/configure.log" | grep -q 'scripts/install-npm.sh` installs one'; then
+  cat "$work/configure.log" >&2
+  echo "FAIL: the build did not refuse node $node_version with a message" >&2
+  exit 1
+fi
+rm -rf "$work/tree/build"
+echo "ok: without the set-up, the build refuses node $node_version and says what to do"
+
 "${sandbox[@]}" bash scripts/run.sh >"$work/run.log" 2>&1 || {
   tail -n 60 "$work/run.log" >&2
   echo "FAIL: scripts/run.sh failed on Debian's Node.js $node_version (log: $work/run.log)" >&2
