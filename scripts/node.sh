@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the setup, build and test scripts: puts a Node.js that the interface's tools run on
 # first on PATH. The locked Vite, rolldown, @vitejs/plugin-react and jsdom need Node ^20.19.0 or
 # >=22.12.0 (cmake/node.cmake holds the same bounds). A machine whose own node is older (Debian 12

@@ -34,7 +34,7 @@ done < <(apt-get -s -o Dir::State::status=/dev/null install --no-install-recomme
 for package in "${!owners[@]}"; do
   [ -n "${wanted[$package]:-}" ] || wanted[$package]=${owners[$package]}
 done
-rm -rf "$work/debs" "$root" "$work/libs" "$work/bin" "$work/tree" "$work/home"
+rm -rf "${work:?}/debs" "$root" "${work:?}/libs" "${work:?}/bin" "${work:?}/tree" "${work:?}/home"
 mkdir -p "$work/debs" "$root" "$work/libs" "$work/bin" "$work/home"
 downloads=()
 for package in "${!wanted[@]}"; do downloads+=("$package=${wanted[$package]}"); done
