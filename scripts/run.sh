@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+source scripts/node.sh
 bash scripts/install-npm.sh
 cmake --preset release
 cmake --build --preset release

@@ -68,7 +68,7 @@ if(TARGET korrin)
   set(korrin_bundled_arguments --bundled ${korrin_bundled_packages} --lock ${korrin_ui_lock})
 endif()
 
-find_program(KORRIN_NODE node REQUIRED)
+korrin_require_node()
 set(korrin_library_arguments)
 foreach(library IN LISTS korrin_header_libraries)
   string(REPLACE ":" ";" fields "${library}")

@@ -9,16 +9,18 @@ const kSharedLibraries =
   'The programs also link shared libraries of other Debian packages (among them GTK, WebKitGTK,\n' +
   ' libcurl, libarchive, brotli, utf8proc and fmt), whose notices ship in those packages.';
 
-// The holders a licence file names on its "Copyright" lines, without the word and the sign. A
-// notice line has the sign or a year after the word; the licence's own prose ("Copyright Holder")
-// has not.
+// The holders a licence file names on its "Copyright" lines, without the word and the sign, each
+// once. A notice line has the sign or a year after the word; the licence's own prose ("Copyright
+// Holder") has not. A line may hold further notices, each labelled with the file it covers
+// ("... OpenSans-Italic[wdth,wght].ttf: Copyright 2020 ...").
 export function copyrightHolders(licenceText) {
-  return licenceText
+  const holders = licenceText
     .split('\n')
-    .map((line) => line.trim())
+    .flatMap((line) => line.trim().split(/\s+(?:\S+:\s+)?(?=Copyright\s*(?:\(c\)|©|\d))/i))
     .filter((line) => /^Copyright\s*(\(c\)|©|\d)/i.test(line))
     .map((line) => line.replace(/^Copyright\s*(\(c\)|©)?\s*/i, '').trim())
     .filter((holder) => holder !== '');
+  return [...new Set(holders)];
 }
 
 function licenceFile(name, text) {

@@ -44,7 +44,6 @@ if(KORRIN_BUILD_TESTS)
   gtest_discover_tests(korrin_shell_tests DISCOVERY_TIMEOUT 60)
 
   # The page side of the bridge, run in Node against a fake message channel.
-  find_program(KORRIN_NODE node)
   if(KORRIN_NODE)
     add_test(NAME shell_bridge_script
              COMMAND ${KORRIN_NODE} --test ${CMAKE_CURRENT_SOURCE_DIR}/tests/shell/bridge.test.mjs)
@@ -97,10 +96,13 @@ if(KORRIN_BUILD_SHELL)
   set(korrin_pages_cc ${korrin_generated}/compiled_pages.cc)
   # The npm packages the interface build bundled, for the package's licence notices.
   set_property(GLOBAL PROPERTY korrin_bundled_packages ${korrin_generated}/bundled-packages.json)
-  # Builds share desktop/ui/dist; the lock keeps two builds from writing it at once.
+  # npm, and the tools it starts, run on the Node.js the build found. Builds share desktop/ui/dist;
+  # the lock keeps two builds from writing it at once.
+  korrin_require_node()
   add_custom_command(
     OUTPUT ${korrin_pages_cc} ${korrin_generated}/bundled-packages.json
-    COMMAND flock ${korrin_ui}/node_modules/.korrin-build.lock
+    COMMAND ${CMAKE_COMMAND} -E env --modify PATH=path_list_prepend:${KORRIN_NODE_BIN}
+            flock ${korrin_ui}/node_modules/.korrin-build.lock
             sh -c "npm run build --silent >/dev/null && \"$1\" dist \"$2\" && \
                    cp node_modules/.korrin/bundled-packages.json \"$3\""
             build-pages $<TARGET_FILE:korrin_embed> ${korrin_pages_cc}

@@ -6,6 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: tests/e2e/run.sh <build folder>}" && pwd)
+source "$here/../../scripts/node.sh"
 
 export KORRIN_BIN="$build/desktop/korrin"
 export KORRIN_SCREENSHOT="$build/desktop/korrin_screenshot"

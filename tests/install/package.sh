@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Makes the Debian package of a build with cpack, checks its declared dependencies and file list,
-# runs lintian on it, checks that its copyright file names every npm package the interface
-# bundles, unpacks it into a temporary folder and starts the unpacked programs the way destdir.sh
-# does.
+# Makes the Debian package of a build with cpack, checks its declared dependencies, size and file
+# list, runs lintian on it, checks that its copyright file names every npm package and module the
+# interface bundles, unpacks it into a temporary folder and starts the unpacked programs the way
+# destdir.sh does.
 #
 #   tests/install/package.sh <build folder> [example working copy]
 #
@@ -66,6 +66,15 @@ echo "ok: lintian reports no error and no warning"
 dpkg -x "$deb" "$work/unpacked"
 root="$work/unpacked/usr"
 
+# What apt announces is what the files take, give or take the folders and links.
+file_kib=$(find "$work/unpacked" -type f -printf '%s\n' | awk '{ sum += $1 } END { printf "%d", sum / 1024 }')
+installed_kib=$(field Installed-Size)
+if [ $((installed_kib * 100)) -lt $((file_kib * 100)) ] || [ $((installed_kib * 100)) -gt $((file_kib * 103)) ]; then
+  echo "FAIL: Installed-Size is $installed_kib KiB for $file_kib KiB of files" >&2
+  exit 1
+fi
+echo "ok: Installed-Size is $installed_kib KiB for $file_kib KiB of files"
+
 # The interface's own dependencies are bundled, and every bundled package is named, at the
 # version the lock file holds, in a paragraph of its own.
 node - "$here/../../desktop/ui/package-lock.json" "$build/desktop/generated/bundled-packages.json" \
@@ -93,5 +102,9 @@ if (problems.length > 0) {
 }
 console.log(`ok: the copyright file names the ${bundled.length} bundled npm packages`);
 CHECK
+# The same against the modules of the bundle as the bundler makes it, under the build's lock.
+ui="$here/../../desktop/ui"
+(cd "$ui" && flock node_modules/.korrin-build.lock node --input-type=module - \
+  "$root/share/doc/korrin/copyright" "$(cd "$here/../.." && pwd)" <"$here/bundle-notices.mjs")
 korrin_starts "$root/bin/korrin" "$root/lib/korrin" "$build/desktop/korrin_screenshot" "$work/korrin"
 trimlet_bundles "$root/bin/trimlet" "$work/trimlet" "$example"

@@ -55,6 +55,16 @@ test('the prose of a licence is no holder, only its notice lines are', () => {
   ]);
 });
 
+test('notices that share a line, labelled with their files, are separate holders, each once', () => {
+  const authors = '2020 The Open Sans Project Authors (https://github.com/googlefonts/opensans)';
+  const cases = [
+    [`Copyright ${authors} OpenSans-Italic[wdth,wght].ttf: Copyright ${authors}`, [authors]],
+    ['Copyright 2019 A a.ttf: Copyright (c) 2020 B\nCopyright 2019 A', ['2019 A', '2020 B']],
+    ['Copyright 2019 A; see Copyright Holder below', ['2019 A; see Copyright Holder below']],
+  ];
+  for (const [text, holders] of cases) assert.deepEqual(copyrightHolders(text), holders);
+});
+
 test('a licence that is unknown, or whose file holds another text, fails', () => {
   const cases = [
     [npm('WTFPL', kMit), /licence 'WTFPL' is not known/],

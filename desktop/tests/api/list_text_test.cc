@@ -55,7 +55,9 @@ TEST(JsonListToLines, AnythingButAStringArrayIsRefused) {
     ASSERT_FALSE(lines.ok());
     ASSERT_TRUE(lines.error().starts_with(prefix)) << lines.error();
     EXPECT_GT(lines.error().size(), prefix.size());
-    if (!c.want_reason.empty()) EXPECT_EQ(lines.error(), prefix + c.want_reason);
+    if (!c.want_reason.empty()) {
+      EXPECT_EQ(lines.error(), prefix + c.want_reason);
+    }
   }
 }
 

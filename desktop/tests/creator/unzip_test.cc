@@ -39,7 +39,9 @@ TEST(ContainedEntryPath, KeepsInnerPathsAndRefusesWaysOut) {
     SCOPED_TRACE(c.name);
     auto path = contained_entry_path(c.name);
     ASSERT_EQ(path.ok(), c.want.has_value()) << (path ? *path : path.error());
-    if (path) EXPECT_EQ(*path, *c.want);
+    if (path) {
+      EXPECT_EQ(*path, *c.want);
+    }
   }
 }
 

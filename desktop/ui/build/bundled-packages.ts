@@ -24,11 +24,18 @@ export function packageDirOf(id: string): string | undefined {
   return file.slice(0, at + kNodeModules.length) + parts.slice(0, depth).join('/');
 }
 
+// The bundler's runtime helpers: a virtual module whose code comes with rolldown, the bundler
+// that Vite runs.
+export const kBundlerRuntime = '\0rolldown/runtime.js';
+
 // Writes the npm packages whose code ends up in the bundle (modules that render to something),
-// and the given packages the build embeds otherwise, as JSON to `outFile`: the packaging's
-// licence notices are made from it.
+// the bundler's among them when its runtime helpers do, and the given packages the build embeds
+// otherwise, as JSON to `outFile`: the packaging's licence notices are made from it. Fails on a
+// virtual module of any other origin, whose notice would be missing.
 export function bundledPackages(outFile: string, embedded: readonly string[]): Plugin {
   const require = createRequire(import.meta.url);
+  const packageDir = (name: string, from = require) =>
+    dirname(from.resolve(`${name}/package.json`));
   return {
     name: 'korrin-bundled-packages',
     apply: 'build',
@@ -37,11 +44,19 @@ export function bundledPackages(outFile: string, embedded: readonly string[]): P
       for (const output of Object.values(bundle)) {
         if (output.type !== 'chunk') continue;
         for (const [id, module] of Object.entries(output.modules)) {
+          if (module.renderedLength === 0) continue;
           const dir = packageDirOf(id);
-          if (dir && module.renderedLength > 0) dirs.add(dir);
+          if (dir) {
+            dirs.add(dir);
+          } else if (id === kBundlerRuntime) {
+            const vite = createRequire(require.resolve('vite/package.json'));
+            dirs.add(packageDir('rolldown', vite));
+          } else if (id.startsWith('\0')) {
+            this.error(`the bundle holds the virtual module ${id.slice(1)} of no known package`);
+          }
         }
       }
-      for (const name of embedded) dirs.add(dirname(require.resolve(`${name}/package.json`)));
+      for (const name of embedded) dirs.add(packageDir(name));
       const packages: BundledPackage[] = [];
       for (const dir of dirs) {
         const manifest = JSON.parse(await readFile(join(dir, 'package.json'), 'utf8'));
