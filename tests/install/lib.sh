@@ -5,6 +5,7 @@
 expected_files() {
   cat <<'LIST'
 bin/korrin -> ../lib/korrin/korrin
+lib/korrin/korrin_keeper
 bin/trimlet -> ../lib/korrin/bin/trimlet
 lib/korrin/bin/trimlet
 lib/korrin/korrin
