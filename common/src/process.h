@@ -67,6 +67,8 @@ class Process {
   // child. Never goes through a shell. Fails once the program has ended its kept children.
   static Result<Process> start(const LaunchOptions& options);
 
+  // The child's process id. A kept child is reaped by its keeper as soon as it ends, so its id may
+  // then pass to another process; nothing here signals it by its id.
   int id() const { return pid_; }
   PipeReader& stdout_pipe() { return stdout_; }
   PipeReader& stderr_pipe() { return stderr_; }
@@ -78,7 +80,8 @@ class Process {
   // Returns the exit status when the child has exited, nothing while it still runs.
   std::optional<int> try_wait();
   // Whether the child has exited, without reaping it: until wait() or try_wait() has seen it end,
-  // its id stays reserved (and on Windows the handle names it alone).
+  // its id stays reserved, or for a kept child its keeper's (and on Windows the handle names it
+  // alone).
   bool has_exited();
   // Ends the child at once (SIGKILL / TerminateProcess); a kept child's keeper has it ended with
   // its whole tree, as kill_tree() does. Fails once the child has been reaped.

@@ -82,8 +82,10 @@ test('SIGTERM, SIGHUP, SIGINT and the loss of the display end every server tree 
   for (const [how, end, status] of ways) {
     const app = await busyProgram();
     t.after(() => app.stop());
+    const since = Date.now();
     end(app);
     await ended(app);
+    t.diagnostic(`${how}: korrin ended ${Date.now() - since} ms after, its trees before it`);
     assert.equal(app.program.exitCode, status, `${how}: ${app.errorOutput()}`);
     // korrin waits for the keepers, which have reaped their trees.
     assert.deepEqual(leftovers(), [], how);
@@ -93,9 +95,11 @@ test('SIGTERM, SIGHUP, SIGINT and the loss of the display end every server tree 
 test('SIGKILL of korrin ends every server tree and tool run', async (t) => {
   const app = await busyProgram();
   t.after(() => app.stop());
+  const since = Date.now();
   app.program.kill('SIGKILL');
   await ended(app);
-  await app.until(() => leftovers().length === 0, { what: 'every process of the trees to end' });
+  await app.until(() => leftovers().length === 0, { what: 'every process of the trees to end', interval: 10 });
+  t.diagnostic(`every process of the trees gone ${Date.now() - since} ms after SIGKILL`);
 });
 
 test('closing the window ends a server\'s daemon, left by setsid or by a double fork', async (t) => {
