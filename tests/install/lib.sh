@@ -5,10 +5,10 @@
 expected_files() {
   cat <<'LIST'
 bin/korrin -> ../lib/korrin/korrin
-lib/korrin/korrin_keeper
 bin/trimlet -> ../lib/korrin/bin/trimlet
 lib/korrin/bin/trimlet
 lib/korrin/korrin
+lib/korrin/korrin_keeper
 lib/korrin/resources/trimlet/oriel-boot.json
 lib/korrin/resources/trimlet/oriel-list.json
 lib/korrin/resources/trimlet/sablon-list.json
