@@ -99,10 +99,10 @@ std::vector<int> first_line_numbers(common::Process& child) {
 }
 
 // A server that starts a daemon, which leaves its session and whose parent exits at once, then
-// stays, or ends itself too: prints the daemon's id.
+// stays, or ends itself too: prints the daemon's id and its own parent's.
 constexpr const char* kDaemonising =
-    "sh -c 'setsid sleep 600 >/dev/null 2>&1 & echo $!'; [ \"$1\" = stays ] && exec sleep 600; "
-    "exit 0";
+    "daemon=$(sh -c 'setsid sleep 600 >/dev/null 2>&1 & echo $!'); echo \"$daemon $PPID\"; "
+    "[ \"$1\" = stays ] && exec sleep 600; exit 0";
 
 }  // namespace
 
@@ -116,6 +116,10 @@ TEST(KeptChild, ReportsItsOwnIdStatusAndSignal) {
                         Case{"echo $$; kill -9 $$", 128 + SIGKILL, SIGKILL}}) {
     auto child = start(c.script);
     EXPECT_EQ(first_line_numbers(child), std::vector<int>{child.id()}) << c.script;
+    // Ending the tree of a child that has ended by itself, as closing its window does, keeps the
+    // child's own status.
+    ASSERT_TRUE(eventually([&] { return child.has_exited(); })) << c.script;
+    EXPECT_TRUE(child.kill_tree().ok()) << c.script;
     EXPECT_EQ(*child.wait(), c.status) << c.script;
     EXPECT_EQ(child.ending_signal(), c.signal) << c.script;
     EXPECT_EQ(child.try_wait(), c.status) << c.script;
@@ -138,8 +142,8 @@ TEST(KeptChild, TheTreeHoldsADaemonThatLeftItsSessionAndParent) {
   for (const std::string server_is : {"stays", "ends"}) {
     auto child = start(kDaemonising, {server_is});
     const auto daemon = first_line_numbers(child);
-    ASSERT_EQ(daemon.size(), 1u) << server_is;
-    const int keeper = parent_of(child.id());
+    ASSERT_EQ(daemon.size(), 2u) << server_is;
+    const int keeper = daemon[1];
     ASSERT_NE(keeper, ::getpid()) << server_is;
     ASSERT_TRUE(eventually([&] { return parent_of(daemon[0]) == keeper; })) << server_is;
     EXPECT_TRUE(eventually([&] { return stat_of(daemon[0]).at(3) == std::to_string(daemon[0]); }))
