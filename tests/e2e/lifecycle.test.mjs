@@ -2,7 +2,7 @@
 // loss of its display, or SIGKILL; daemons that left a server's tree are ended with it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
@@ -121,10 +121,32 @@ test('closing the window ends a server\'s daemon, left by setsid or by a double 
   }
 });
 
-// The window may close before the tool starts, or after: the trials end once one has started it.
+// Closes every window the driver still sees; what has closed meanwhile, or a program that has
+// ended, is passed over.
+async function closeEveryWindow(app) {
+  let handles = [];
+  try {
+    handles = await app.driver.command('GET', '/window/handles');
+  } catch {
+    return;
+  }
+  for (const handle of handles) {
+    try {
+      await app.driver.command('POST', '/window', { handle });
+      await app.driver.execute('window.__KORRIN__.window.getCurrent().close(); return true;');
+    } catch {
+      // closed meanwhile
+    }
+  }
+}
+
+// The main window, the last, closes as the server's thread starts the tool: the tool may start
+// before the close, or not at all, and its window may open first, which then has to be closed too.
+// The trials end once the tool has started and the main window's close alone has ended korrin.
 test('a server started as the last window closes is ended with the program', async (t) => {
-  const started = () => existsSync(join(program.folder, 'started-closing'));
-  for (let trial = 0; trial < 5 && !started(); trial += 1) {
+  const marker = join(program.folder, 'started-closing');
+  for (let trial = 0, raced = false; trial < 5 && !raced; trial += 1) {
+    rmSync(marker, { force: true });
     const app = await launch({ binary: program.binary, attach: true });
     t.after(() => app.stop());
     await app.untilHandedOver();
@@ -135,8 +157,17 @@ test('a server started as the last window closes is ended with the program', asy
         .then(() => K.invoke('run_server', { args }));
       return true;
     }, { path: servers, server: 'web', config: 'closing', port: 8080, https: false, cache: false });
-    await ended(app);
+    let closedMore = false;
+    await app.until(async () => {
+      if (app.program.exitCode !== null || app.program.signalCode !== null) return true;
+      if ((await app.driver.command('GET', '/window/handles').catch(() => [])).length > 0) {
+        closedMore = true;
+        await closeEveryWindow(app);
+      }
+      return false;
+    }, { what: 'korrin to end' });
     assert.equal(app.program.exitCode, 0, app.errorOutput());
     assert.deepEqual(leftovers(), [], `trial ${trial}`);
+    raced = existsSync(marker) && !closedMore;
   }
 });
