@@ -113,6 +113,7 @@ class Process {
   int report_ = -1;  // the read end of the keeper's reports
   std::optional<int> reported_status_;  // the child's wait status, as its keeper reported it
   bool keeper_reaped_ = false;
+  bool keeper_killed_ = false;  // by kill_tree(): wait() then reaps it
   std::optional<int> exit_status_;
   std::optional<int> ending_signal_;
   PipeReader stdout_;

@@ -269,9 +269,15 @@ Result<int> Process::wait() {
     read_report(true);
     if (reported_status_) {
       record_end(*reported_status_);
-      // The keeper goes on while processes of the tree whose parent ended are left.
+      // The keeper goes on while processes of the tree whose parent ended are left, unless it
+      // has been killed.
       int status = 0;
-      if (::waitpid(keeper_, &status, WNOHANG) == keeper_) keeper_reaped_ = true;
+      if (keeper_killed_) {
+        (void)reap(keeper_);
+        keeper_reaped_ = true;
+      } else if (::waitpid(keeper_, &status, WNOHANG) == keeper_) {
+        keeper_reaped_ = true;
+      }
     } else {
       record_end(reap(keeper_));
       keeper_reaped_ = true;
@@ -338,6 +344,7 @@ Status Process::kill_tree() {
         errno != ESRCH) {
       killed = Error{last_os_error_text()};
     }
+    keeper_killed_ = killed.ok();
     tree.kill();
     return killed;
   }

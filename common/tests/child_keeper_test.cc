@@ -112,15 +112,18 @@ TEST(KeptChild, ReportsItsOwnIdStatusAndSignal) {
     int status;
     std::optional<int> signal;
   };
-  for (const Case& c : {Case{"echo $$; exit 3", 3, std::nullopt},
-                        Case{"echo $$; kill -9 $$", 128 + SIGKILL, SIGKILL}}) {
+  for (const Case& c : {Case{"echo $$ $PPID; exit 3", 3, std::nullopt},
+                        Case{"echo $$ $PPID; kill -9 $$", 128 + SIGKILL, SIGKILL}}) {
     auto child = start(c.script);
-    EXPECT_EQ(first_line_numbers(child), std::vector<int>{child.id()}) << c.script;
+    const auto ids = first_line_numbers(child);
+    ASSERT_EQ(ids.size(), 2u) << c.script;
+    EXPECT_EQ(ids[0], child.id()) << c.script;
     // Ending the tree of a child that has ended by itself, as closing its window does, keeps the
     // child's own status.
     ASSERT_TRUE(eventually([&] { return child.has_exited(); })) << c.script;
     EXPECT_TRUE(child.kill_tree().ok()) << c.script;
     EXPECT_EQ(*child.wait(), c.status) << c.script;
+    EXPECT_TRUE(stat_of(ids[1]).empty()) << "the keeper is reaped: " << c.script;
     EXPECT_EQ(child.ending_signal(), c.signal) << c.script;
     EXPECT_EQ(child.try_wait(), c.status) << c.script;
     EXPECT_FALSE(child.kill_tree().ok()) << "reaped: " << c.script;
@@ -157,6 +160,7 @@ TEST(KeptChild, TheTreeHoldsADaemonThatLeftItsSessionAndParent) {
     ASSERT_TRUE(child.kill_tree().ok()) << server_is;
     EXPECT_TRUE(eventually([&] { return has_ended(daemon[0]); })) << server_is;
     EXPECT_EQ(*child.wait(), server_is == "ends" ? 0 : 128 + SIGKILL);
+    EXPECT_TRUE(stat_of(keeper).empty()) << "the keeper is reaped: " << server_is;
   }
 }
 
