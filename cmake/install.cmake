@@ -27,7 +27,7 @@ korrin_install_launcher(trimlet bin/trimlet)
 
 if(TARGET korrin)
   set(korrin_desktop ${PROJECT_SOURCE_DIR}/desktop)
-  install(TARGETS korrin RUNTIME DESTINATION ${korrin_program_dir})
+  install(TARGETS korrin korrin_keeper RUNTIME DESTINATION ${korrin_program_dir})
   install(FILES ${korrin_desktop}/resources/trimlet/sablon-list.json
                 ${korrin_desktop}/resources/trimlet/oriel-list.json
                 ${korrin_desktop}/resources/trimlet/oriel-boot.json

@@ -26,6 +26,11 @@ Process::Process(Process&& other) noexcept
       handle_(other.handle_),
       own_group_(other.own_group_),
       job_(other.job_),
+      keeper_(other.keeper_),
+      report_(other.report_),
+      reported_status_(other.reported_status_),
+      keeper_reaped_(other.keeper_reaped_),
+      keeper_killed_(other.keeper_killed_),
       exit_status_(other.exit_status_),
       ending_signal_(other.ending_signal_),
       stdout_(std::move(other.stdout_)),
@@ -33,6 +38,8 @@ Process::Process(Process&& other) noexcept
   other.pid_ = -1;
   other.handle_ = -1;
   other.job_ = -1;
+  other.keeper_ = -1;
+  other.report_ = -1;
 }
 
 Process& Process::operator=(Process&& other) noexcept {
@@ -42,6 +49,11 @@ Process& Process::operator=(Process&& other) noexcept {
     handle_ = other.handle_;
     own_group_ = other.own_group_;
     job_ = other.job_;
+    keeper_ = other.keeper_;
+    report_ = other.report_;
+    reported_status_ = other.reported_status_;
+    keeper_reaped_ = other.keeper_reaped_;
+    keeper_killed_ = other.keeper_killed_;
     exit_status_ = other.exit_status_;
     ending_signal_ = other.ending_signal_;
     stdout_ = std::move(other.stdout_);
@@ -49,6 +61,8 @@ Process& Process::operator=(Process&& other) noexcept {
     other.pid_ = -1;
     other.handle_ = -1;
     other.job_ = -1;
+    other.keeper_ = -1;
+    other.report_ = -1;
   }
   return *this;
 }

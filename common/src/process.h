@@ -48,21 +48,27 @@ class PipeReader {
 };
 
 // A started child process. Keeps a handle to the child itself (a pidfd on Linux, a process handle
-// on Windows) so that waiting and killing never reach another process that reuses the id.
+// on Windows) so that waiting and killing never reach another process that reuses the id. On Linux,
+// once the program keeps its children (child_keeper.h), the child runs under a keeper of its own:
+// the handle then names the keeper, which the child's id cannot outlive, and the keeper reports
+// the child's start and end.
 class Process {
  public:
   Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
-  // Releases the handles; never kills or waits for the child.
+  // Releases the handles; never kills or waits for the child. A keeper still running is reaped
+  // once it has ended, by a later start.
   ~Process();
 
   // Starts the program with standard input inherited, the environment without the variables that
   // are withheld from children (child_environment.h), and every other descriptor closed in the
-  // child. Never goes through a shell.
+  // child. Never goes through a shell. Fails once the program has ended its kept children.
   static Result<Process> start(const LaunchOptions& options);
 
+  // The child's process id. A kept child is reaped by its keeper as soon as it ends, so its id may
+  // then pass to another process; nothing here signals it by its id.
   int id() const { return pid_; }
   PipeReader& stdout_pipe() { return stdout_; }
   PipeReader& stderr_pipe() { return stderr_; }
@@ -74,26 +80,40 @@ class Process {
   // Returns the exit status when the child has exited, nothing while it still runs.
   std::optional<int> try_wait();
   // Whether the child has exited, without reaping it: until wait() or try_wait() has seen it end,
-  // its id stays reserved (and on Windows the handle names it alone).
+  // its id stays reserved, or for a kept child its keeper's (and on Windows the handle names it
+  // alone).
   bool has_exited();
-  // Ends the child at once (SIGKILL / TerminateProcess). Fails once the child has been reaped.
+  // Ends the child at once (SIGKILL / TerminateProcess); a kept child's keeper has it ended with
+  // its whole tree, as kill_tree() does. Fails once the child has been reaped.
   Status kill();
-  // Ends the child and every process it started, whether or not the child has exited: on Linux
-  // every process under it, also one that has left its group or session, and every process of
-  // its group when it was started in one of its own; on Windows every process of its job. On
-  // Linux it fails once the child has been reaped, as its ids could then name another's; a job's
-  // handle names its own alone.
+  // Ends the child and every process it started, whether or not the child has exited. On Linux
+  // every process is stopped before any is killed, so that none passes out of sight: a kept child's
+  // tree is everything under its keeper, also a process whose parent has ended (a daemon's double
+  // fork, a `setsid` child of a process that exited); otherwise it is every process under the child
+  // and every process of its group when it was started in one of its own, but not a process whose
+  // parent ended before. On Windows it is every process of its job. On Linux it fails once the
+  // child has been reaped (by wait() or try_wait()), as its ids could then name another's; a
+  // job's handle names its own alone.
   Status kill_tree();
 
  private:
   Process() = default;
   // Closes the kept handle to the child, if any.
   void close_handle();
+  // Takes in the keeper's next report, if one has come; waits for it when `block`.
+  void read_report(bool block);
+  // Records the child's end from its wait status.
+  void record_end(int wait_status);
 
   int pid_ = -1;
   int handle_ = -1;  // pidfd; the process handle on Windows
   bool own_group_ = false;
-  int job_ = -1;  // the job object of the child's group on Windows
+  int job_ = -1;     // the job object of the child's group on Windows
+  int keeper_ = -1;  // the keeper's process id when the child is kept; handle_ names it
+  int report_ = -1;  // the read end of the keeper's reports
+  std::optional<int> reported_status_;  // the child's wait status, as its keeper reported it
+  bool keeper_reaped_ = false;
+  bool keeper_killed_ = false;  // by kill_tree(): wait() then reaps it
   std::optional<int> exit_status_;
   std::optional<int> ending_signal_;
   PipeReader stdout_;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/pidfd.h>
@@ -7,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -14,8 +16,11 @@
 
 #include "child_environment.h"
 #include "frozen_tree.h"
+#include "keeper_protocol.h"
+#include "keeper_state_posix.h"
 #include "os_error.h"
 #include "process.h"
+#include "spawn_attributes_posix.h"
 
 extern char** environ;
 
@@ -84,13 +89,90 @@ Result<std::size_t> PipeReader::read(char* buffer, std::size_t size) {
 void Process::close_handle() {
   if (handle_ >= 0) ::close(handle_);
   handle_ = -1;
+  if (report_ >= 0) ::close(report_);
+  report_ = -1;
+  if (keeper_ >= 0 && !keeper_reaped_) {
+    auto& keeping = keeper::state();
+    std::lock_guard lock(keeping.mutex);
+    keeping.lingering.push_back(keeper_);
+  }
+  keeper_ = -1;
 }
+
+namespace {
+
+// A descriptor the child finds at `target`.
+struct Passed {
+  int fd;
+  int target;
+};
+
+// Gives the child `passed` at their targets and closes the rest. Each is first moved above every
+// number in play, so that none is overwritten before it has been passed on.
+void pass_descriptors(posix_spawn_file_actions_t* files, const std::vector<Passed>& passed) {
+  int above = STDERR_FILENO + 1;
+  for (const auto& one : passed) above = std::max({above, one.fd + 1, one.target + 1});
+  for (std::size_t i = 0; i < passed.size(); ++i) {
+    posix_spawn_file_actions_adddup2(files, passed[i].fd, above + static_cast<int>(i));
+  }
+  int highest_target = STDERR_FILENO;
+  for (std::size_t i = 0; i < passed.size(); ++i) {
+    posix_spawn_file_actions_adddup2(files, above + static_cast<int>(i), passed[i].target);
+    highest_target = std::max(highest_target, passed[i].target);
+  }
+  // Descriptors the program inherited or opened without O_CLOEXEC stay with us.
+  posix_spawn_file_actions_addclosefrom_np(files, highest_target + 1);
+}
+
+Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& args,
+                    const std::string& working_dir, const std::vector<Passed>& passed,
+                    bool own_group) {
+  FileActions files;
+  pass_descriptors(&files.actions, passed);
+  if (!working_dir.empty()) {
+    posix_spawn_file_actions_addchdir_np(&files.actions, working_dir.c_str());
+  }
+
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  SpawnAttributes attributes(own_group);
+  std::vector<char*> environment = child_environment();
+  pid_t pid = -1;
+  int rc = ::posix_spawn(&pid, program.c_str(), &files.actions, &attributes.attr, argv.data(),
+                         environment.data());
+  if (rc != 0) return Error{os_error_text(rc)};
+  return pid;
+}
+
+// Reads one report of a keeper; nothing at the end of the pipe.
+std::optional<keeper::Report> next_report(int fd) {
+  keeper::Report report{};
+  for (;;) {
+    const ssize_t n = ::read(fd, &report, sizeof report);
+    if (n == static_cast<ssize_t>(sizeof report)) return report;
+    if (n < 0 && errno == EINTR) continue;
+    return std::nullopt;
+  }
+}
+
+int reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+}  // namespace
 
 Result<Process> Process::start(const LaunchOptions& options) {
   auto program = find_program(options.program);
   if (!program) return Error{program.error()};
 
-  PipePair out, err;
+  PipePair out, err, reports;
   if (options.stdout_mode == Stdio::pipe) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return Error{last_os_error_text()};
@@ -103,49 +185,52 @@ Result<Process> Process::start(const LaunchOptions& options) {
     err.read = fds[0];
     err.write = fds[1];
   }
-
-  FileActions files;
-  if (out.write >= 0) posix_spawn_file_actions_adddup2(&files.actions, out.write, STDOUT_FILENO);
-  if (err.write >= 0) posix_spawn_file_actions_adddup2(&files.actions, err.write, STDERR_FILENO);
-  // Descriptors the program inherited or opened without O_CLOEXEC stay with us.
-  posix_spawn_file_actions_addclosefrom_np(&files.actions, STDERR_FILENO + 1);
-  if (!options.working_dir.empty()) {
-    posix_spawn_file_actions_addchdir_np(&files.actions, options.working_dir.c_str());
-  }
-
-  std::vector<char*> argv;
-  argv.reserve(options.args.size() + 2);
-  argv.push_back(const_cast<char*>(program->c_str()));
-  for (const auto& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  // Signals the parent ignores would stay ignored in the child; give it the defaults.
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attr, &all);
-  posix_spawnattr_setsigmask(&attr, &none);
-  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  if (options.own_group) {
-    // A group of its own, whose id is the child's id.
-    posix_spawnattr_setpgroup(&attr, 0);
-    flags |= POSIX_SPAWN_SETPGROUP;
-  }
-  posix_spawnattr_setflags(&attr, flags);
-
-  std::vector<char*> environment = child_environment();
-  pid_t pid = -1;
-  int rc =
-      ::posix_spawn(&pid, program->c_str(), &files.actions, &attr, argv.data(), environment.data());
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return Error{os_error_text(rc)};
+  std::vector<Passed> passed;
+  if (out.write >= 0) passed.push_back({out.write, STDOUT_FILENO});
+  if (err.write >= 0) passed.push_back({err.write, STDERR_FILENO});
 
   Process child;
-  child.pid_ = pid;
   child.own_group_ = options.own_group;
-  child.handle_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  auto& keeping = keeper::state();
+  std::unique_lock lock(keeping.mutex);
+  if (keeping.program.empty()) {
+    lock.unlock();
+    auto pid = spawn(*program, options.args, options.working_dir, passed, options.own_group);
+    if (!pid) return Error{pid.error()};
+    child.pid_ = *pid;
+  } else {
+    if (keeping.ended) return Error{"the program is ending"};
+    keeper::reap_lingering(keeping);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return Error{last_os_error_text()};
+    reports.read = fds[0];
+    reports.write = fds[1];
+    passed.push_back({keeping.life_read, keeper::kLifeFd});
+    passed.push_back({keeping.done_write, keeper::kDoneFd});
+    passed.push_back({reports.write, keeper::kReportFd});
+    std::vector<std::string> args = {options.own_group ? keeper::kOwnGroup : keeper::kSameGroup,
+                                     *program};
+    args.insert(args.end(), options.args.begin(), options.args.end());
+    auto keeper_pid = spawn(keeping.program, args, options.working_dir, passed, false);
+    lock.unlock();
+    if (!keeper_pid) return Error{keeper_pid.error()};
+    ::close(reports.write);
+    reports.write = -1;
+    child.keeper_ = *keeper_pid;
+    child.handle_ = static_cast<int>(::syscall(SYS_pidfd_open, *keeper_pid, 0));
+    const auto started = next_report(reports.read);
+    if (!started || started->kind != keeper::ReportKind::started) {
+      child.keeper_reaped_ = true;
+      (void)reap(*keeper_pid);
+      return Error{started && started->kind == keeper::ReportKind::not_started
+                       ? os_error_text(started->value)
+                       : std::string("the keeper ended before the program started")};
+    }
+    child.pid_ = started->value;
+    child.report_ = reports.read;
+    reports.read = -1;
+  }
+  if (child.keeper_ < 0) child.handle_ = static_cast<int>(::syscall(SYS_pidfd_open, child.pid_, 0));
   if (out.read >= 0) {
     child.stdout_ = PipeReader(out.read);
     out.read = -1;
@@ -157,31 +242,73 @@ Result<Process> Process::start(const LaunchOptions& options) {
   return child;
 }
 
+void Process::read_report(bool block) {
+  if (report_ < 0 || reported_status_) return;
+  if (!block) {
+    pollfd watched{report_, POLLIN, 0};
+    if (::poll(&watched, 1, 0) <= 0) return;
+  }
+  const auto report = next_report(report_);
+  if (report && report->kind == keeper::ReportKind::exited) {
+    reported_status_ = report->value;
+    return;
+  }
+  // The keeper has ended without a word: it was ended, and the child's tree with it.
+  ::close(report_);
+  report_ = -1;
+}
+
+void Process::record_end(int wait_status) {
+  exit_status_ = exit_status_of(wait_status);
+  ending_signal_ = signal_of(wait_status);
+}
+
 Result<int> Process::wait() {
   if (exit_status_) return *exit_status_;
+  if (keeper_ >= 0) {
+    read_report(true);
+    if (reported_status_) {
+      record_end(*reported_status_);
+      // The keeper goes on while processes of the tree whose parent ended are left, unless it
+      // has been killed.
+      int status = 0;
+      if (keeper_killed_) {
+        (void)reap(keeper_);
+        keeper_reaped_ = true;
+      } else if (::waitpid(keeper_, &status, WNOHANG) == keeper_) {
+        keeper_reaped_ = true;
+      }
+    } else {
+      record_end(reap(keeper_));
+      keeper_reaped_ = true;
+    }
+    return *exit_status_;
+  }
   int status = 0;
   for (;;) {
     if (::waitpid(pid_, &status, 0) >= 0) break;
     if (errno != EINTR) return Error{last_os_error_text()};
   }
-  exit_status_ = exit_status_of(status);
-  ending_signal_ = signal_of(status);
+  record_end(status);
   return *exit_status_;
 }
 
 std::optional<int> Process::try_wait() {
   if (exit_status_) return exit_status_;
+  if (keeper_ >= 0) {
+    read_report(false);
+    if (reported_status_ || report_ < 0) (void)wait();
+    return exit_status_;
+  }
   int status = 0;
   pid_t got = ::waitpid(pid_, &status, WNOHANG);
-  if (got == pid_) {
-    exit_status_ = exit_status_of(status);
-    ending_signal_ = signal_of(status);
-  }
+  if (got == pid_) record_end(status);
   return exit_status_;
 }
 
 Status Process::kill() {
   if (exit_status_) return Error{os_error_text(ESRCH)};
+  if (keeper_ >= 0) return kill_tree();
   if (handle_ >= 0) {
     if (::syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0) != 0) {
       return Error{last_os_error_text()};
@@ -195,6 +322,10 @@ Status Process::kill() {
 
 bool Process::has_exited() {
   if (exit_status_) return true;
+  if (keeper_ >= 0) {
+    read_report(false);
+    return reported_status_.has_value() || report_ < 0;
+  }
   siginfo_t info{};
   return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
          info.si_pid == pid_;
@@ -204,6 +335,19 @@ Status Process::kill_tree() {
   // Fails once the child has been reaped, before anything else is touched: its id, and its
   // group's, could then name another's.
   if (exit_status_) return Error{os_error_text(ESRCH)};
+  if (keeper_ >= 0) {
+    // The keeper is not reaped before wait(): its id names it, and its descendants are the tree.
+    FrozenTree tree(keeper_, handle_);
+    Status killed = Ok{};
+    // A keeper that has ended has nothing left to keep.
+    if ((handle_ < 0 || ::syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0) != 0) &&
+        errno != ESRCH) {
+      killed = Error{last_os_error_text()};
+    }
+    keeper_killed_ = killed.ok();
+    tree.kill();
+    return killed;
+  }
   // Not reaped yet, so the id still names the child even when it has exited, and the group's id
   // names its group alone. Everything is stopped before anything is killed, so that no process of
   // the tree passes to another parent, out of the walk's sight, while the walk goes on.

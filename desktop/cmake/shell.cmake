@@ -119,6 +119,7 @@ if(KORRIN_BUILD_SHELL)
   # Everything of the program but its configuration, which the build options change.
   add_library(korrin_program OBJECT
     src/main/main.cc
+    src/shell/display_loss_posix.cc
     src/shell/gtk_app_posix.cc
     src/shell/gtk_window_posix.cc
     src/shell/main_thread_posix.cc
@@ -128,7 +129,8 @@ if(KORRIN_BUILD_SHELL)
     ${korrin_generated}/default_icon.cc
     ${korrin_pages_cc}
   )
-  target_link_libraries(korrin_program PUBLIC korrin_core korrin_shell_logic PkgConfig::webkit)
+  target_link_libraries(korrin_program PUBLIC korrin_core korrin_shell_logic PkgConfig::webkit
+                                               PkgConfig::x11)
 
   add_executable(korrin src/main/configuration.cc)
   target_link_libraries(korrin PRIVATE korrin_program)

@@ -120,8 +120,6 @@ const pipesOf = (pid) => {
   return pipes;
 };
 
-const parentOf = (pid) => Number(readFileSync(`/proc/${pid}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ')[1]);
-
 test('closing the window ends a child the server left holding its output, and the relay ends', async () => {
   const outputPipe = (pid) => readlinkSync(`/proc/${pid}/fd/1`);
   for (const config of ['forking', 'forking-quick']) {
@@ -131,7 +129,7 @@ test('closing the window ends a child the server left holding its output, and th
       return found.length === 1 && found;
     }, { what: `the ${config} server window` });
     const leader = processOf(label);
-    const korrin = parentOf(leader);
+    const korrin = korrinPid();
     const log = await app.until(async () => {
       const text = await logOf(label);
       return text?.startsWith('child ') && text;

@@ -8,6 +8,7 @@ bin/korrin -> ../lib/korrin/korrin
 bin/trimlet -> ../lib/korrin/bin/trimlet
 lib/korrin/bin/trimlet
 lib/korrin/korrin
+lib/korrin/korrin_keeper
 lib/korrin/resources/trimlet/oriel-boot.json
 lib/korrin/resources/trimlet/oriel-list.json
 lib/korrin/resources/trimlet/sablon-list.json

@@ -37,7 +37,10 @@ struct app_config {
 using call_handler = std::function<void(Call)>;
 
 // Builds the application, creates its windows and runs the event loop until the last window has
-// closed.
-common::Status run_app(const app_config& config, call_handler on_call);
+// closed, or SIGTERM, SIGHUP or SIGINT has come. When the connection to the display is lost,
+// nothing of the window system can run again: `end_without_display` is called on the thread that
+// found it out, and must end the program.
+common::Status run_app(const app_config& config, call_handler on_call,
+                       void (*end_without_display)());
 
 }  // namespace korrin::shell

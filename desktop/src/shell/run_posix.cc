@@ -1,14 +1,27 @@
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
+#include <csignal>
+
 #include "shell/app_config.h"
+#include "shell/display_loss.h"
 #include "shell/gtk_shell_posix.h"
 #include "shell/main_thread.h"
 #include "shell/startup_probe.h"
 
 namespace korrin::shell {
+namespace {
 
-common::Status run_app(const app_config& config, call_handler on_call) {
+gboolean on_end_signal(gpointer) {
+  gtk_main_quit();
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+common::Status run_app(const app_config& config, call_handler on_call,
+                       void (*end_without_display)()) {
   // An inspector server would let any local user drive the pages, and through them every command;
   // only a build made for WebDriver, which needs it, keeps the variables.
   if (!config.allow_automation) {
@@ -19,6 +32,9 @@ common::Status run_app(const app_config& config, call_handler on_call) {
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   if (!gtk_init_check(nullptr, nullptr)) return common::Error{"could not open the display"};
   become_main_thread();
+  on_display_loss(end_without_display);
+  // A logout, `kill` or Ctrl+C ends the program as closing its last window does.
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) g_unix_signal_add(signal, on_end_signal, nullptr);
   probe_mark("gtk-ready");
   g_set_prgname("korrin");
   g_set_application_name(config.product_name.c_str());

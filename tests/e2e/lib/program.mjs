@@ -1,5 +1,6 @@
-// A copy of the program in a temporary folder of its own, with its `resources/` and an empty
-// `bin/`, so that a test can place fake tools where the program looks for them.
+// A copy of the program in a temporary folder of its own, with the keeper of its children, its
+// `resources/` and an empty `bin/`, so that a test can place fake tools where the program looks
+// for them.
 import { chmodSync, copyFileSync, cpSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -9,6 +10,8 @@ export function programCopy(name) {
   const folder = mkdtempSync(join(tmpdir(), `korrin-e2e-${name}-`));
   copyFileSync(korrin, join(folder, 'korrin'));
   chmodSync(join(folder, 'korrin'), 0o755);
+  copyFileSync(join(dirname(korrin), 'korrin_keeper'), join(folder, 'korrin_keeper'));
+  chmodSync(join(folder, 'korrin_keeper'), 0o755);
   cpSync(join(dirname(korrin), 'resources'), join(folder, 'resources'), { recursive: true });
   mkdirSync(join(folder, 'bin'));
   return {

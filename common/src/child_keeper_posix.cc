@@ -1,0 +1,78 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "child_keeper.h"
+#include "keeper_state_posix.h"
+#include "os_error.h"
+
+namespace common {
+
+const char kKeeperName[] = "korrin_keeper";
+
+namespace keeper {
+
+KeeperState& state() {
+  static auto* keeping = new KeeperState;  // never destroyed: any thread may start a child
+  return *keeping;
+}
+
+void reap_lingering(KeeperState& keeping) {
+  std::erase_if(keeping.lingering, [](int pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) != 0;
+  });
+}
+
+}  // namespace keeper
+
+Status keep_children(const std::string& keeper) {
+  if (::access(keeper.c_str(), X_OK) != 0) return Error{last_os_error_text()};
+  int life[2], done[2];
+  if (::pipe2(life, O_CLOEXEC) != 0) return Error{last_os_error_text()};
+  if (::pipe2(done, O_CLOEXEC) != 0) {
+    const auto failure = last_os_error_text();
+    ::close(life[0]);
+    ::close(life[1]);
+    return Error{failure};
+  }
+  auto& keeping = keeper::state();
+  std::lock_guard lock(keeping.mutex);
+  keeping.program = keeper;
+  keeping.life_read = life[0];
+  keeping.life_write = life[1];
+  keeping.done_read = done[0];
+  keeping.done_write = done[1];
+  return Ok{};
+}
+
+bool end_kept_children(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  auto& keeping = keeper::state();
+  int done = -1;
+  {
+    std::lock_guard lock(keeping.mutex);
+    if (keeping.ended || keeping.program.empty()) return true;
+    keeping.ended = true;
+    for (int* fd : {&keeping.life_write, &keeping.life_read, &keeping.done_write}) {
+      ::close(*fd);
+      *fd = -1;
+    }
+    done = keeping.done_read;
+  }
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd watched{done, POLLIN, 0};
+    const int ready = ::poll(&watched, 1, static_cast<int>(std::max<long long>(0, left.count())));
+    if (ready < 0 && errno == EINTR) continue;
+    // Nobody writes: an event is the end of file, once the last keeper has gone.
+    return ready > 0;
+  }
+}
+
+}  // namespace common

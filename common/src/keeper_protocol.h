@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+// How a program and the keeper it starts for each child speak. The keeper is started as
+//   korrin_keeper <"group" | "same"> <program> <arguments…>
+// with the child's standard streams, folder and environment, and with three descriptors more.
+namespace common::keeper {
+
+// Read end of a pipe whose only writer is the program: its end of file, however the program
+// ended, tells the keeper to end its tree.
+constexpr int kLifeFd = 3;
+// Write end of a pipe that the program reads: held by every keeper until its tree is gone, so
+// that its end of file tells the program that no kept process is left.
+constexpr int kDoneFd = 4;
+// Write end of the keeper's reports to the program that started it.
+constexpr int kReportFd = 5;
+
+// The first argument: whether the child leads a process group of its own.
+constexpr const char* kOwnGroup = "group";
+constexpr const char* kSameGroup = "same";
+
+enum class ReportKind : std::int32_t {
+  started = 1,      // value: the child's process id
+  not_started = 2,  // value: the error code of the failed start
+  exited = 3,       // value: the child's wait status
+};
+
+// Written whole in one write, which a pipe never splits.
+struct Report {
+  ReportKind kind;
+  std::int32_t value;
+};
+
+}  // namespace common::keeper

@@ -1,0 +1,26 @@
+#include "spawn_attributes_posix.h"
+
+#include <signal.h>
+
+namespace common {
+
+SpawnAttributes::SpawnAttributes(bool own_group) {
+  posix_spawnattr_init(&attr);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (own_group) {
+    posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attr, flags);
+}
+
+SpawnAttributes::~SpawnAttributes() {
+  posix_spawnattr_destroy(&attr);
+}
+
+}  // namespace common
