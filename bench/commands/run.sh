@@ -11,6 +11,8 @@
 # does). KORRIN_BENCH_RUNS and KORRIN_BENCH_TOOL_SECONDS change the number of runs and their length.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/node.sh
+source "$root/scripts/node.sh"
 for build in "${1:-$root/build/debug}" ${2:+"$2"}; do
   build=$(cd "$build" && pwd)
   export KORRIN_BIN="$build/desktop/korrin"

@@ -3,6 +3,8 @@
 # and prints the comparison table and the large-input figures. Not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+# shellcheck source=SCRIPTDIR/../../scripts/node.sh
+source scripts/node.sh
 build=${BUILD_DIR:-build/bench}
 runs=${RUNS:-7}
 (cd bench/css && npm ci --no-audit --no-fund --loglevel=error)

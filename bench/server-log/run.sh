@@ -12,6 +12,8 @@
 # the WebDriver round trip. Needs the end-to-end suite's tools (Xvfb, WebKitWebDriver, node).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/node.sh
+source "$root/scripts/node.sh"
 build=$(cd "${1:-$root/build/debug}" && pwd)
 export KORRIN_BIN="$build/desktop/korrin"
 export KORRIN_SCREENSHOT="$build/desktop/korrin_screenshot"

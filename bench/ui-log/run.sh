@@ -7,6 +7,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 ui="$here/../../desktop/ui"
+# shellcheck source=SCRIPTDIR/../../scripts/node.sh
+source "$here/../../scripts/node.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$ui/node_modules/.bin/tsc" --outDir "$work" --module es2022 --target es2022 --skipLibCheck \

@@ -13,6 +13,8 @@
 # took to tell the program its pid, beside the same time for the first web process at start-up.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/node.sh
+source "$root/scripts/node.sh"
 build=$(cd "${1:-$root/build/debug}" && pwd)
 export KORRIN_BIN="$build/desktop/korrin"
 export KORRIN_BENCH_TRIALS="${2:-3}"

@@ -12,6 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: tests/install/package.sh <build folder> [example working copy]}" && pwd)
 example=${2:+$(cd "$2" && pwd)}
 source "$here/lib.sh"
+# shellcheck source=SCRIPTDIR/../../scripts/node.sh
+source "$here/../../scripts/node.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
