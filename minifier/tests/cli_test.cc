@@ -288,6 +288,18 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
   EXPECT_FALSE(std::filesystem::exists(root_.path() / "sablon/app/ux.js"));
 }
 
+// Only a reader gone away stops the run: output that cannot be written for another reason (a full
+// disk) is lost, and the bundles are built.
+TEST_F(TrimletRun, StandardOutputOnAFullDeviceStopsNothing) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  auto result = test_support::run("/bin/sh", {"-c", "exec \"$0\" \"$@\" >/dev/full", TRIMLET_PATH,
+                                              "-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.find("Error:"), std::string::npos) << result.err;
+  EXPECT_EQ(tree("sablon/app/system.js"), "var b = 2;\n");
+  EXPECT_EQ(staging_folders(), 0u);
+}
+
 TEST_F(TrimletRun, AFailedMinifierLeavesThePlainConcatenationAndSaysSo) {
   const std::string ux_plain = "var a = 1;\nvar b = 2;\n";
   const std::string system_plain = "var b = 2;\n";

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <exception>
 #include <iostream>
 
@@ -21,8 +22,13 @@ int run(int argc, char** argv) {
     common::end_commands();
     staging.remove();
   });
-  cli::watched_stream out(std::cout, common::stop_for_lost_reader);
-  cli::watched_stream err(std::cerr, common::stop_for_lost_reader);
+  // Only a reader gone away stops the run; text that cannot be written for another reason (a full
+  // disk) is lost, and the bundles are still built.
+  const auto on_failed_write = [] {
+    if (errno == EPIPE) common::stop_for_lost_reader();
+  };
+  cli::watched_stream out(std::cout, on_failed_write);
+  cli::watched_stream err(std::cerr, on_failed_write);
   return cli::run_trimlet(*parsed.arguments, staging, std::cout, std::cerr);
 }
 
