@@ -1,15 +1,25 @@
-import { droppedNotice, type LogBuffer } from './log-buffer';
+import { cutNotice, droppedNotice, type LogBuffer, type LogLine } from './log-buffer';
 
 const kChunkLines = 125;
 
-// Shows a log in a preformatted element as one block per chunk of lines, and on each change
-// rewrites only the chunks from the first changed line on, so that neither the text nor the layout
-// of the earlier chunks is redone. A chunk's text is its lines, each followed by a newline except
-// the log's very last line; the element's text is the log's text. When the oldest lines are dropped
-// in whole chunks, their blocks go and the others stay; the line that counts the dropped lines is
-// a block of its own before the chunks.
+interface ShownLine {
+  line: LogLine;
+  // Whether the node ends with a newline: every line but the log's last.
+  ended: boolean;
+  // A text node, or for a long line a block of its head, the count between (class "log-cut") and
+  // its tail.
+  node: ChildNode;
+}
+
+// Shows a log in a preformatted element as one block per chunk of lines, holding one node per
+// line; the element's text is the log's text. On each change it touches only the lines from the
+// first changed one, and text added to a line is added to its node, so that a selection in the
+// earlier text survives new output and the layout of the earlier lines is not redone. When the
+// oldest lines are dropped in whole chunks, their blocks go and the others stay; the line that
+// counts the dropped lines is a block of its own before the chunks.
 export class LogRenderer {
-  private readonly chunks_: Text[] = [];
+  private readonly chunks_: HTMLElement[] = [];
+  private readonly lines_: ShownLine[] = [];
   private notice_: HTMLElement | null = null;
 
   constructor(private readonly element_: HTMLElement) {
@@ -20,29 +30,61 @@ export class LogRenderer {
     const changes = log.takeChanges();
     if (changes === null) return;
     this.showDropped(log.dropped);
-    let from = changes.from;
-    if (changes.shift > 0) {
-      const whole = changes.shift % kChunkLines === 0;
-      const gone = whole
-        ? Math.min(changes.shift / kChunkLines, this.chunks_.length)
-        : this.chunks_.length;
-      for (const node of this.chunks_.splice(0, gone)) this.element_.removeChild(node.parentNode!);
-      if (!whole) from = 0;
-    }
+    if (changes.shift > 0) this.dropOldest(changes.shift);
     const lineCount = log.lineCount;
-    const needed = Math.ceil(lineCount / kChunkLines);
-    while (this.chunks_.length > needed) this.element_.removeChild(this.chunks_.pop()!.parentNode!);
-    for (let chunk = Math.floor(from / kChunkLines); chunk < needed; chunk++) {
-      const text = chunkText(log, chunk, lineCount);
-      const node = this.chunks_[chunk];
-      if (node === undefined) {
-        const block = this.element_.appendChild(document.createElement('span'));
-        block.className = 'log-chunk';
-        this.chunks_.push(block.appendChild(document.createTextNode(text)));
-      } else if (node.data !== text) {
-        node.data = text;
-      }
+    while (this.lines_.length > lineCount) this.removeLast();
+    for (let i = Math.min(changes.from, this.lines_.length); i < lineCount; i++) {
+      const ended = i < lineCount - 1;
+      if (i < this.lines_.length) this.update(this.lines_[i], log.line(i), ended);
+      else this.add(log.line(i), ended);
     }
+  }
+
+  private dropOldest(shift: number): void {
+    const chunks = shift % kChunkLines === 0 ? shift / kChunkLines : this.chunks_.length;
+    for (const chunk of this.chunks_.splice(0, chunks)) chunk.remove();
+    this.lines_.splice(0, chunks * kChunkLines);
+  }
+
+  private removeLast(): void {
+    this.lines_.pop()!.node.remove();
+    if (this.lines_.length % kChunkLines === 0) this.chunks_.pop()!.remove();
+  }
+
+  private add(line: LogLine, ended: boolean): void {
+    if (this.lines_.length % kChunkLines === 0) {
+      const chunk = this.element_.appendChild(document.createElement('span'));
+      chunk.className = 'log-chunk';
+      this.chunks_.push(chunk);
+    }
+    const node = this.chunks_[this.chunks_.length - 1].appendChild(lineNode(line, ended));
+    this.lines_.push({ line, ended, node });
+  }
+
+  private update(shown: ShownLine, line: LogLine, ended: boolean): void {
+    if (shown.line === line && shown.ended === ended) return;
+    const before = shown.line;
+    if (typeof line === 'string' && typeof before === 'string') {
+      const text = shown.node as Text;
+      if (line.startsWith(before)) text.insertData(before.length, line.slice(before.length));
+      else text.replaceData(0, before.length, line);
+      if (ended && !shown.ended) text.appendData('\n');
+      if (!ended && shown.ended) text.deleteData(line.length, 1);
+    } else if (
+      typeof line !== 'string' &&
+      typeof before !== 'string' &&
+      line.head === before.head
+    ) {
+      const [, cut, tail] = shown.node.childNodes;
+      (cut.firstChild as Text).data = cutText(line.hidden);
+      (tail as Text).data = ended ? `${line.tail}\n` : line.tail;
+    } else {
+      const node = lineNode(line, ended);
+      shown.node.replaceWith(node);
+      shown.node = node;
+    }
+    shown.line = line;
+    shown.ended = ended;
   }
 
   private showDropped(dropped: number): void {
@@ -61,10 +103,18 @@ export class LogRenderer {
   }
 }
 
-function chunkText(log: LogBuffer, chunk: number, lineCount: number): string {
-  const first = chunk * kChunkLines;
-  const end = Math.min(first + kChunkLines, lineCount);
-  let text = '';
-  for (let i = first; i < end; i++) text += i < lineCount - 1 ? log.line(i) + '\n' : log.line(i);
-  return text;
+function lineNode(line: LogLine, ended: boolean): ChildNode {
+  const end = ended ? '\n' : '';
+  if (typeof line === 'string') return document.createTextNode(line + end);
+  const long = document.createElement('span');
+  long.className = 'log-long';
+  const cut = document.createElement('span');
+  cut.className = 'log-cut';
+  cut.append(cutText(line.hidden));
+  long.append(line.head, cut, line.tail + end);
+  return long;
+}
+
+function cutText(hidden: number): string {
+  return hidden > 0 ? `\n${cutNotice(hidden)}\n` : '';
 }
