@@ -56,35 +56,54 @@ try {
   const answers = [];
   let windowAnswers = [];
   let peak = before;
-  let nextReport = kReportEverySeconds;
   let ended = false;
+  let stopped = false;
+  // The page is asked one thing at a time; an answer still awaited counts with its wait so far.
+  let asked = null;
+  const asking = (async () => {
+    while (!ended && !stopped) {
+      asked = performance.now();
+      try {
+        ended = await app.page(() => !document.querySelector('.toolbar button.primary').disabled);
+      } catch {
+        // a script timeout: the wait still counts
+      }
+      const answer = performance.now() - asked;
+      asked = null;
+      answers.push(answer);
+      windowAnswers.push(answer);
+      await sleep(kAskEveryMs);
+    }
+  })();
+  const waiting = () => (asked === null ? 0 : performance.now() - asked);
   console.log(`ui-log long line: ${bytes.toLocaleString('en-US')} bytes to standard error, Exporter view`);
   console.log(`  web process before the run ${before.toFixed(0)} MB`);
   console.log('  s       chars shown+hidden   median ms  worst ms   web MB');
+  let nextReport = kReportEverySeconds;
   for (;;) {
-    const asked = performance.now();
-    ended = await app.page(() => !document.querySelector('.toolbar button.primary').disabled);
-    const answer = performance.now() - asked;
-    answers.push(answer);
-    windowAnswers.push(answer);
+    await sleep(1000);
     const mb = webProcessMegabytes(app);
     peak = Math.max(peak, mb);
     const seconds = (performance.now() - started) / 1000;
-    if (ended || seconds >= nextReport || seconds >= limitSeconds) {
-      const chars = await app.page(received);
-      console.log(`  ${seconds.toFixed(0).padEnd(7)} ${chars.toLocaleString('en-US').padStart(18)}   ` +
-        `${percentile(windowAnswers, 0.5).toFixed(0).padStart(9)} ${Math.max(...windowAnswers).toFixed(0).padStart(9)}` +
+    const last = ended || seconds >= limitSeconds;
+    if (last || seconds >= nextReport) {
+      const chars = asked === null ? (await app.page(received)).toLocaleString('en-US') : '(no answer)';
+      const worst = Math.max(waiting(), ...windowAnswers);
+      console.log(`  ${seconds.toFixed(0).padEnd(7)} ${chars.padStart(18)}   ` +
+        `${percentile(windowAnswers, 0.5).toFixed(0).padStart(9)} ${worst.toFixed(0).padStart(9)}` +
         `   ${mb.toFixed(0).padStart(6)}`);
       windowAnswers = [];
       nextReport += kReportEverySeconds;
     }
-    if (ended || seconds >= limitSeconds) break;
-    await sleep(kAskEveryMs);
+    if (last) break;
   }
+  stopped = true;
   const seconds = (performance.now() - started) / 1000;
+  const worst = Math.max(waiting(), ...answers);
   console.log(`  ${ended ? 'run ended' : 'stopped measuring'} after ${seconds.toFixed(0)} s; answers: ` +
-    `median ${percentile(answers, 0.5).toFixed(0)} ms, worst ${Math.max(...answers).toFixed(0)} ms ` +
-    `(${answers.length} asked); web process peak ${peak.toFixed(0)} MB`);
+    `median ${percentile(answers, 0.5).toFixed(0)} ms, worst ${worst.toFixed(0)} ms ` +
+    `(${answers.length} answered${asked === null ? '' : ', one still awaited'}); web process peak ${peak.toFixed(0)} MB`);
+  if (asked === null) await asking;
 } finally {
   await app.stop();
   program.remove();
