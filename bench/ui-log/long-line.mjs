@@ -20,7 +20,8 @@ const kReportEverySeconds = 30;
 const program = programCopy('bench-long-line');
 const tree = join(program.folder, 'tree');
 mkdirSync(join(tree, 'oriel', '.git'), { recursive: true });
-program.script('bin/branchmill', ['echo start', `head -c ${bytes} /dev/zero | tr '\\0' x >&2`]);
+// Standard output ends first, so that standard error reaches the view as it is written.
+program.script('bin/branchmill', ['echo start', 'exec >/dev/null', `head -c ${bytes} /dev/zero | tr '\\0' x >&2`]);
 
 // How much of the line has reached the log, read without copying the line.
 function received() {
