@@ -9,6 +9,16 @@ function selected(range: Range, element: HTMLElement) {
   };
 }
 
+// The text node and offset where `text` starts in the element, and where it ends.
+function placeOf(element: HTMLElement, text: string): { node: Text; start: number; end: number } {
+  const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null) {
+    const start = node.data.indexOf(text);
+    if (start >= 0) return { node, start, end: start + text.length };
+  }
+  throw new Error(`${text} is not shown`);
+}
+
 describe('a selection in the log', () => {
   test.each([
     ['more lines', ['c\nd\n', 'e\nf\n']],
@@ -22,8 +32,10 @@ describe('a selection in the log', () => {
     log.append('alpha\nbravo\n');
     renderer.sync(log);
     const range = document.createRange();
-    range.setStart(element.querySelector('.log-chunk')!.firstChild!, 2);
-    range.setEnd(element.querySelector('.log-chunk')!.childNodes[1], 3);
+    const alpha = placeOf(element, 'alpha');
+    const bravo = placeOf(element, 'bravo');
+    range.setStart(alpha.node, alpha.start + 2);
+    range.setEnd(bravo.node, bravo.start + 3);
     for (const message of messages) {
       if (message.startsWith('progress')) log.replaceTail(message);
       else log.append(message);
