@@ -41,7 +41,8 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] ?? 0;
 }
 
-const app = await launch({ binary: program.binary, env: { ORPATH: join(tree, 'oriel') } });
+// Started by the harness, so that its standard error is kept for a failure.
+const app = await launch({ binary: program.binary, env: { ORPATH: join(tree, 'oriel') }, attach: true });
 try {
   await app.untilLoaded();
   await app.untilHandedOver();
@@ -105,6 +106,10 @@ try {
     `median ${percentile(answers, 0.5).toFixed(0)} ms, worst ${worst.toFixed(0)} ms ` +
     `(${answers.length} answered${asked === null ? '' : ', one still awaited'}); web process peak ${peak.toFixed(0)} MB`);
   if (asked === null) await asking;
+} catch (error) {
+  console.log(`  the measurement failed: ${error.message}`);
+  console.log(`  the program's standard error ends with:\n${String(app.errorOutput() ?? '').slice(-2000)}`);
+  process.exitCode = 1;
 } finally {
   await app.stop();
   program.remove();
