@@ -52,9 +52,10 @@ export function processTree(pid) {
   return all;
 }
 
-// The web processes under WebKitWebDriver's child (the program).
+// The web processes of the program: under the one the suite started, or else under
+// WebKitWebDriver's child.
 export function webProcesses(app) {
-  return processTree(app.driver.child.pid).filter((pid) => {
+  return processTree(app.program?.pid ?? app.driver.child.pid).filter((pid) => {
     try {
       return readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces');
     } catch {

@@ -18,7 +18,7 @@ export function ViewFrame({ run, valid, onOk, children }: ViewFrameProps) {
         <div className="form-area">{children}</div>
         <div className="output-area">
           <div className="output-header">Logs</div>
-          <div className="output" ref={run.outputRef}>
+          <div className="output" ref={run.outputRef} tabIndex={0}>
             <LogText run={run} />
           </div>
         </div>

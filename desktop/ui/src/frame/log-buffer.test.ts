@@ -1,5 +1,28 @@
-import { droppedNotice, LogBuffer, type TailRule } from './log-buffer';
+import {
+  cutNotice,
+  droppedNotice,
+  kLogLimits,
+  LogBuffer,
+  type LogLimits,
+  type TailRule,
+} from './log-buffer';
 import { LogRenderer } from './log-view';
+
+type Step = [update: boolean, message: string];
+
+// A log and its element after the steps, the element synced after each.
+function shownAfter(rule: TailRule, limits: LogLimits, steps: Step[]) {
+  const log = new LogBuffer(rule, limits);
+  const element = document.createElement('pre');
+  const renderer = new LogRenderer(element);
+  renderer.sync(log);
+  for (const [update, message] of steps) {
+    if (update) log.replaceTail(message);
+    else log.append(message);
+    renderer.sync(log);
+  }
+  return { log, element };
+}
 
 function logWith(text: string, rule: TailRule = 'lines'): LogBuffer {
   const log = new LogBuffer(rule);
@@ -85,6 +108,16 @@ function reference(rule: TailRule, log: string, message: string, update: boolean
   return kept.join('') + message;
 }
 
+// A line as the log shows it: its two ends and the count between when it is longer than both.
+function bounded(
+  line: string,
+  { lineHead, lineTail }: { lineHead: number; lineTail: number },
+): string {
+  if (line.length <= lineHead + lineTail) return line;
+  const hidden = line.length - lineHead - lineTail;
+  return `${line.slice(0, lineHead)}\n${cutNotice(hidden)}\n${line.slice(-lineTail)}`;
+}
+
 describe.each<TailRule>(['lines', 'deploying'])('random events with the %s rule', (rule) => {
   test('keep the log and its element equal to the plain rules', () => {
     const pieces = [
@@ -128,9 +161,8 @@ describe.each<TailRule>(['lines', 'deploying'])('random events with the %s rule'
 
 describe('a log that keeps its last lines', () => {
   // At most four lines, the oldest dropped two at a time.
-  const kLimits = { maxLines: 4, dropBlock: 2 };
+  const kLimits = { ...kLogLimits, maxLines: 4, dropBlock: 2 };
   const notice = (count: number) => `${droppedNotice(count)}\n`;
-  type Step = [update: boolean, message: string];
 
   test('the notice counts the dropped lines in words', () => {
     expect(droppedNotice(12_345)).toBe('… 12,345 earlier lines dropped');
@@ -201,15 +233,7 @@ describe('a log that keeps its last lines', () => {
       'Deploying 2\n',
     ],
   ])('%s', (_, rule, steps, text) => {
-    const log = new LogBuffer(rule, kLimits);
-    const element = document.createElement('pre');
-    const renderer = new LogRenderer(element);
-    renderer.sync(log);
-    for (const [update, message] of steps) {
-      if (update) log.replaceTail(message);
-      else log.append(message);
-      renderer.sync(log);
-    }
+    const { log, element } = shownAfter(rule, kLimits, steps);
     expect(log.text).toBe(text);
     expect(element.textContent).toBe(text);
     expect(log.lineCount).toBeLessThanOrEqual(kLimits.maxLines);
@@ -223,12 +247,23 @@ describe('a log that keeps its last lines', () => {
   });
 
   // Random appends and updates against the plain rules on the whole text: the log shows the
-  // whole text's lines after its first `dropped`, and never more than its limit.
+  // whole text's lines after its first `dropped`, each cut to its two ends, and never more lines
+  // than its limit.
   test.each<TailRule>(['lines', 'deploying'])(
     'random events keep the log and its element equal to the plain %s rule',
     (rule) => {
-      const limits = { maxLines: 300, dropBlock: 125 };
-      const pieces = ['a', '\n', 'b\n', '\n\n', 'c\nd', 'e\nf\ng\n', 'Deploying x\n'];
+      const limits = { maxLines: 300, dropBlock: 125, lineHead: 6, lineTail: 5 };
+      const pieces = [
+        'a',
+        '\n',
+        'b\n',
+        '\n\n',
+        'c\nd',
+        'e\nf\ng\n',
+        'Deploying x\n',
+        'Deploying',
+        'hhhh',
+      ];
       let seed = 11;
       const random = (n: number) => {
         seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
@@ -246,7 +281,11 @@ describe('a log that keeps its last lines', () => {
         if (update) log.replaceTail(message);
         else log.append(message);
         whole = reference(rule, whole, message, update);
-        const kept = whole.split('\n').slice(log.dropped).join('\n');
+        const kept = whole
+          .split('\n')
+          .slice(log.dropped)
+          .map((line) => bounded(line, limits))
+          .join('\n');
         const want = log.dropped > 0 ? `${droppedNotice(log.dropped)}\n${kept}` : kept;
         expect(log.text).toBe(want);
         expect(log.lineCount).toBeLessThanOrEqual(limits.maxLines);
@@ -266,4 +305,81 @@ describe('a log that keeps its last lines', () => {
       expect(shifts).toBeGreaterThan(0);
     },
   );
+});
+
+describe('a line longer than its limits', () => {
+  const kLimits = { ...kLogLimits, lineHead: 4, lineTail: 3 };
+  const notice = (hidden: number) => `\n${cutNotice(hidden)}\n`;
+
+  test('the notice counts the characters not shown in words', () => {
+    expect(cutNotice(16_646_144)).toBe('… 16,646,144 characters of this line not shown');
+  });
+
+  test.each<[string, TailRule, Step[], string]>([
+    ['a line of both limits stays whole', 'lines', [[false, 'abcdefg']], 'abcdefg'],
+    ['one character more is cut', 'lines', [[false, 'abcdefgh']], `abcd${notice(1)}fgh`],
+    [
+      'pieces appended keep the first and last characters and count the rest',
+      'lines',
+      [
+        [false, 'abc'],
+        [false, 'defgh'],
+        [false, 'ijklmnop'],
+        [false, 'q\nr'],
+      ],
+      `abcd${notice(10)}opq\nr`,
+    ],
+    [
+      'a pair of surrogates is one character, never split',
+      'lines',
+      [
+        [false, 'abc😀'],
+        [false, 'd😀e😀f'],
+        [false, 'g'],
+      ],
+      `abc${notice(4)}😀fg`,
+    ],
+    [
+      'an update replaces the long last line',
+      'lines',
+      [
+        [false, 'x\n0123456789'],
+        [true, 'y'],
+      ],
+      'x\ny',
+    ],
+    [
+      'an update of one line replaces the long line before it',
+      'lines',
+      [
+        [false, 'x\n0123456789\n'],
+        [true, 'y\n'],
+      ],
+      'x\ny\n',
+    ],
+    [
+      'the exporter finds a "Deploying" no longer shown',
+      'deploying',
+      [
+        [false, 'x\nab'],
+        [false, 'Deplo'],
+        [false, 'ying 1 of 9 files'],
+        [true, 'z\n'],
+      ],
+      'x\nz\n',
+    ],
+    [
+      'the exporter drops the tail of a long line without "Deploying"',
+      'deploying',
+      [
+        [false, 'x\n0123456789'],
+        [true, 'y'],
+      ],
+      'x\ny',
+    ],
+  ])('%s', (_, rule, steps, text) => {
+    const { log, element } = shownAfter(rule, kLimits, steps);
+    expect(log.text).toBe(text);
+    expect(element.textContent).toBe(text);
+  });
 });

@@ -5,20 +5,54 @@
 // A tool may print for hours, so the log keeps only its last lines: once it holds more than
 // `maxLines`, the oldest go in whole blocks, and one line at the top of the text tells how many
 // went. Line numbers (`line`, `lineCount`, changes) count the kept lines only.
+//
+// A tool may also print one line without end, so a line longer than `lineHead` + `lineTail`
+// characters keeps only its first and last ones and the count of those between: appending to it
+// costs the text appended and the kept tail, never the whole line. The text shows the count
+// between the two ends, on a line of its own.
 
 export type TailRule = 'lines' | 'deploying';
 
 export interface LogLimits {
   maxLines: number;
   dropBlock: number;
+  // UTF-16 code units kept at each end of a long line.
+  lineHead: number;
+  lineTail: number;
 }
 
-export const kLogLimits: LogLimits = { maxLines: 100_000, dropBlock: 1_000 };
+export const kLogLimits: LogLimits = {
+  maxLines: 100_000,
+  dropBlock: 1_000,
+  lineHead: 65_536,
+  lineTail: 65_536,
+};
 
 const kDeploying = 'Deploying';
 
 export function droppedNotice(count: number): string {
   return `… ${count.toLocaleString('en-US')} earlier lines dropped`;
+}
+
+export function cutNotice(hidden: number): string {
+  return `… ${hidden.toLocaleString('en-US')} characters of this line not shown`;
+}
+
+// A line longer than the limits: its first and last characters, and how many lie between.
+export interface LongLine {
+  readonly head: string;
+  readonly hidden: number;
+  readonly tail: string;
+}
+
+export type LogLine = string | LongLine;
+
+// The text a line shows.
+export function shownLine(line: LogLine): string {
+  if (typeof line === 'string') return line;
+  return line.hidden > 0
+    ? `${line.head}\n${cutNotice(line.hidden)}\n${line.tail}`
+    : line.head + line.tail;
 }
 
 export interface LogChanges {
@@ -29,7 +63,7 @@ export interface LogChanges {
 }
 
 export class LogBuffer {
-  private lines_: string[] = [''];
+  private lines_: LogLine[] = [''];
   // Lines dropped from the front; the kept line i is line `dropped_ + i` of the whole log.
   private dropped_ = 0;
   // Line numbers in the whole log of the lines that hold "Deploying", ascending: the kept ones and
@@ -45,7 +79,7 @@ export class LogBuffer {
   ) {}
 
   get text(): string {
-    const kept = this.lines_.join('\n');
+    const kept = this.lines_.map(shownLine).join('\n');
     return this.dropped_ > 0 ? `${droppedNotice(this.dropped_)}\n${kept}` : kept;
   }
 
@@ -58,7 +92,7 @@ export class LogBuffer {
     return this.dropped_;
   }
 
-  line(index: number): string {
+  line(index: number): LogLine {
     return this.lines_[index];
   }
 
@@ -76,11 +110,14 @@ export class LogBuffer {
     const parts = message.split('\n');
     const last = this.lines_.length - 1;
     this.markDirty(last);
-    this.lines_[last] += parts[0];
-    this.noteDeploying(last);
+    const before = this.lines_[last];
+    this.lines_[last] = grown(before, parts[0], this.limits_);
+    // The line's end before the append joins the appended text, so a "Deploying" split between
+    // two appends is found without looking at the whole line again.
+    this.noteDeploying(last, lastChars(before, kDeploying.length - 1) + parts[0]);
     for (let i = 1; i < parts.length; i++) {
-      this.lines_.push(parts[i]);
-      this.noteDeploying(this.lines_.length - 1);
+      this.lines_.push(grown('', parts[i], this.limits_));
+      this.noteDeploying(this.lines_.length - 1, parts[i]);
     }
     if (this.lines_.length > this.limits_.maxLines) this.dropOldest();
   }
@@ -163,10 +200,11 @@ export class LogBuffer {
     this.markDirty(Math.max(0, this.lines_.length - 2));
   }
 
-  private noteDeploying(index: number): void {
+  // Notes the line `index` as holding "Deploying" when `added`, its newest text, holds it.
+  private noteDeploying(index: number, added: string): void {
     const line = this.dropped_ + index;
     const top = this.deploying_[this.deploying_.length - 1];
-    if (top !== line && this.lines_[index].includes(kDeploying)) this.deploying_.push(line);
+    if (top !== line && added.includes(kDeploying)) this.deploying_.push(line);
   }
 
   private markDirty(index: number): void {
@@ -177,5 +215,45 @@ export class LogBuffer {
 function countNewlines(text: string): number {
   let count = 0;
   for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1)) count++;
+  return count;
+}
+
+// `line` continued by `text`, bounded by the limits.
+function grown(line: LogLine, text: string, limits: LogLimits): LogLine {
+  if (text === '') return line;
+  if (typeof line !== 'string')
+    return trimmedTail(line.head, line.hidden, line.tail + text, limits);
+  const whole = line + text;
+  if (whole.length <= limits.lineHead + limits.lineTail) return whole;
+  let headEnd = limits.lineHead;
+  if (isHighSurrogate(whole.charCodeAt(headEnd - 1))) headEnd--;
+  return trimmedTail(whole.slice(0, headEnd), 0, whole.slice(headEnd), limits);
+}
+
+function trimmedTail(head: string, hidden: number, tail: string, limits: LogLimits): LongLine {
+  let cut = tail.length - limits.lineTail;
+  if (cut <= 0) return { head, hidden, tail };
+  // A character of two code units is kept or hidden whole.
+  if (isHighSurrogate(tail.charCodeAt(cut - 1))) cut--;
+  return { head, hidden: hidden + characterCount(tail, cut), tail: tail.slice(cut) };
+}
+
+function lastChars(line: LogLine, count: number): string {
+  const text = typeof line === 'string' ? line : line.tail;
+  return text.slice(Math.max(0, text.length - count));
+}
+
+function isHighSurrogate(code: number): boolean {
+  return code >= 0xd800 && code <= 0xdbff;
+}
+
+// Characters in the first `end` code units: a pair of surrogates is one.
+function characterCount(text: string, end: number): number {
+  let count = end;
+  for (let i = 0; i < end; i++) {
+    const code = text.charCodeAt(i);
+    if (code >= 0xdc00 && code <= 0xdfff && i > 0 && isHighSurrogate(text.charCodeAt(i - 1)))
+      count--;
+  }
   return count;
 }

@@ -1,15 +1,22 @@
-import { droppedNotice, type LogBuffer } from './log-buffer';
+import { cutNotice, droppedNotice, type LogBuffer, type LogLine } from './log-buffer';
 
 const kChunkLines = 125;
 
-// Shows a log in a preformatted element as one block per chunk of lines, and on each change
-// rewrites only the chunks from the first changed line on, so that neither the text nor the layout
-// of the earlier chunks is redone. A chunk's text is its lines, each followed by a newline except
-// the log's very last line; the element's text is the log's text. When the oldest lines are dropped
-// in whole chunks, their blocks go and the others stay; the line that counts the dropped lines is
-// a block of its own before the chunks.
+// Shows a log in a preformatted element as one block per chunk of lines; in a block, consecutive
+// lines share one text node, and each long line is a block of its own. The element's text is the
+// log's text. A change rewrites only the text from the first character that differs, and new
+// lines are appended to the text nodes, so that a selection in the earlier text survives new
+// output and the layout of the earlier lines is not redone. When the oldest lines are dropped in
+// whole chunks, their blocks go and the others stay; the line that counts the dropped lines is a
+// block of its own before the chunks.
 export class LogRenderer {
-  private readonly chunks_: Text[] = [];
+  private readonly chunks_: HTMLElement[] = [];
+  // The lines shown, each followed by a newline but the last; and the node of each: the text node
+  // it shares with the lines around it or, for a long line, a block of its own: its head, the
+  // count between (class "log-cut") and its tail. Two arrays, not an object a line, so that a
+  // tool's output makes no more garbage than its lines.
+  private readonly lines_: LogLine[] = [];
+  private readonly nodes_: ChildNode[] = [];
   private notice_: HTMLElement | null = null;
 
   constructor(private readonly element_: HTMLElement) {
@@ -20,29 +27,125 @@ export class LogRenderer {
     const changes = log.takeChanges();
     if (changes === null) return;
     this.showDropped(log.dropped);
-    let from = changes.from;
-    if (changes.shift > 0) {
-      const whole = changes.shift % kChunkLines === 0;
-      const gone = whole
-        ? Math.min(changes.shift / kChunkLines, this.chunks_.length)
-        : this.chunks_.length;
-      for (const node of this.chunks_.splice(0, gone)) this.element_.removeChild(node.parentNode!);
-      if (!whole) from = 0;
+    if (changes.shift > 0) this.dropOldest(changes.shift);
+    const count = log.lineCount;
+    const kept = Math.min(count, this.lines_.length);
+    let first = Math.min(changes.from, kept);
+    while (first < kept && this.keep(first, log.line(first), first < count - 1)) first++;
+    if (first === count && first === this.lines_.length) return;
+    this.rewriteFrom(first, log);
+  }
+
+  private dropOldest(shift: number): void {
+    const chunks = shift % kChunkLines === 0 ? shift / kChunkLines : this.chunks_.length;
+    for (const chunk of this.chunks_.splice(0, chunks)) chunk.remove();
+    this.lines_.splice(0, chunks * kChunkLines);
+    this.nodes_.splice(0, chunks * kChunkLines);
+  }
+
+  // Whether the shown line already is `line`, or has been made so in place: a long line whose
+  // head stays keeps its node.
+  private keep(index: number, line: LogLine, ended: boolean): boolean {
+    const before = this.lines_[index];
+    if (before === line && ended === index < this.lines_.length - 1) return true;
+    if (typeof line === 'string' || typeof before === 'string' || line.head !== before.head) {
+      return false;
     }
-    const lineCount = log.lineCount;
-    const needed = Math.ceil(lineCount / kChunkLines);
-    while (this.chunks_.length > needed) this.element_.removeChild(this.chunks_.pop()!.parentNode!);
-    for (let chunk = Math.floor(from / kChunkLines); chunk < needed; chunk++) {
-      const text = chunkText(log, chunk, lineCount);
-      const node = this.chunks_[chunk];
-      if (node === undefined) {
-        const block = this.element_.appendChild(document.createElement('span'));
-        block.className = 'log-chunk';
-        this.chunks_.push(block.appendChild(document.createTextNode(text)));
-      } else if (node.data !== text) {
-        node.data = text;
+    const [, cut, tail] = this.nodes_[index].childNodes;
+    (cut.firstChild as Text).data = cutText(line.hidden);
+    (tail as Text).data = ended ? `${line.tail}\n` : line.tail;
+    this.lines_[index] = line;
+    return true;
+  }
+
+  // Shows the log's lines from `first` on, in place of those shown.
+  private rewriteFrom(first: number, log: LogBuffer): void {
+    let run: Text | null = null;
+    let offset = 0;
+    if (first < this.lines_.length) {
+      const node = this.nodes_[first];
+      while (this.chunks_.length > Math.floor(first / kChunkLines) + 1)
+        this.chunks_.pop()!.remove();
+      while (node.nextSibling) node.nextSibling.remove();
+      if (node.nodeType === Node.TEXT_NODE) {
+        run = node as Text;
+        offset = this.offsetInRun(first);
+      } else {
+        node.remove();
       }
+      this.lines_.length = first;
+      this.nodes_.length = first;
     }
+    let next = first;
+    if (run) {
+      next = this.writeRun(run, offset, first, log);
+      if (run.length === 0 && this.nodes_[this.nodes_.length - 1] !== run) run.remove();
+    }
+    while (next < log.lineCount) next = this.append(next, log);
+  }
+
+  private offsetInRun(index: number): number {
+    // The lines before it in its node all end with a newline.
+    const run = this.nodes_[index];
+    let offset = 0;
+    for (let i = index - 1; i >= 0 && this.nodes_[i] === run; i--) {
+      offset += (this.lines_[i] as string).length + 1;
+    }
+    return offset;
+  }
+
+  // Appends the line `index`, and those after it that share its text node; answers the next.
+  private append(index: number, log: LogBuffer): number {
+    if (this.chunks_.length === Math.floor(index / kChunkLines)) {
+      const chunk = this.element_.appendChild(document.createElement('span'));
+      chunk.className = 'log-chunk';
+      this.chunks_.push(chunk);
+    }
+    const chunk = this.chunks_[this.chunks_.length - 1];
+    const line = log.line(index);
+    if (typeof line !== 'string') {
+      const ended = index < log.lineCount - 1;
+      this.lines_.push(line);
+      this.nodes_.push(chunk.appendChild(longLineNode(line, ended)));
+      return index + 1;
+    }
+    const last = chunk.lastChild;
+    const run =
+      last?.nodeType === Node.TEXT_NODE
+        ? (last as Text)
+        : chunk.appendChild(document.createTextNode(''));
+    return this.writeRun(run, run.length, index, log);
+  }
+
+  // Writes the lines from `index` on, up to the end of its chunk or the next long line, into
+  // `run` from `offset`, in place of the text there; answers the next line. Only what differs is
+  // replaced.
+  private writeRun(run: Text, offset: number, index: number, log: LogBuffer): number {
+    const count = log.lineCount;
+    const end = Math.min(count, (Math.floor(index / kChunkLines) + 1) * kChunkLines);
+    let text = '';
+    let i = index;
+    for (; i < end; i++) {
+      const line = log.line(i);
+      if (typeof line !== 'string') break;
+      text += i < count - 1 ? `${line}\n` : line;
+      this.lines_.push(line);
+      this.nodes_.push(run);
+    }
+    const old = run.length - offset;
+    const shown = run.data;
+    let same = 0;
+    while (
+      same < old &&
+      same < text.length &&
+      shown.charCodeAt(offset + same) === text.charCodeAt(same)
+    ) {
+      same++;
+    }
+    if (same < old || same < text.length) {
+      run.replaceData(offset + same, old - same, text.slice(same));
+    }
+    return i;
   }
 
   private showDropped(dropped: number): void {
@@ -61,10 +164,16 @@ export class LogRenderer {
   }
 }
 
-function chunkText(log: LogBuffer, chunk: number, lineCount: number): string {
-  const first = chunk * kChunkLines;
-  const end = Math.min(first + kChunkLines, lineCount);
-  let text = '';
-  for (let i = first; i < end; i++) text += i < lineCount - 1 ? log.line(i) + '\n' : log.line(i);
-  return text;
+function longLineNode(line: Exclude<LogLine, string>, ended: boolean): ChildNode {
+  const long = document.createElement('span');
+  long.className = 'log-long';
+  const cut = document.createElement('span');
+  cut.className = 'log-cut';
+  cut.append(cutText(line.hidden));
+  long.append(line.head, cut, ended ? `${line.tail}\n` : line.tail);
+  return long;
+}
+
+function cutText(hidden: number): string {
+  return hidden > 0 ? `\n${cutNotice(hidden)}\n` : '';
 }
