@@ -236,7 +236,7 @@ const press = (label, ...keys) => app.actionsInWindow(label, [{ type: 'key', id:
 test('the server log holds the focus, scrolls by keys, keeps its width and copies whole', async () => {
   const label = await app.startServer(servers, { config: 'lines' });
   await app.until(async () => (await logOf(label))?.split('\n').length === 500, { what: 'the 500 lines' });
-  const log = (fn) => app.inWindow(label, fn);
+  const log = (fn, ...args) => app.inWindow(label, fn, ...args);
 
   // The log has the focus from the start, with its ring.
   assert.deepEqual(await log(() => {
@@ -265,39 +265,44 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
     await app.until(async () => where(await scroll()), { what: `${what} to scroll the log` });
   }
 
-  // The sideways scroll width is that of the widest line wherever the log is scrolled, and that
-  // line is drawn whole.
-  const widthAt = async (fraction) => {
-    await log((f) => {
-      const element = document.getElementById('server-log');
-      element.scrollTop = f * (element.scrollHeight - element.clientHeight);
-    }, fraction);
-    await app.painted(label);
-    return log(() => document.getElementById('server-log').scrollWidth);
-  };
-  const widths = [];
-  for (const fraction of [0, 0.5, 1, 0]) widths.push(await widthAt(fraction));
-  assert.ok(widths.every((w) => w === widths[0]), `scroll widths ${widths}`);
-  const firstLineWidth = await log(() => {
-    const range = document.createRange();
-    const text = document.querySelector('#server-log .rows > div').firstChild;
-    range.selectNodeContents(text);
-    return range.getBoundingClientRect().width;
-  });
-  assert.ok(firstLineWidth > 1000 && widths[0] >= firstLineWidth, `${firstLineWidth} px within ${widths[0]} px`);
+  const emit = (message) => app.shell((K, l, m) => K.window.getByLabel(l).emit('server-status',
+    { update: false, error: false, message: m }), label, message);
 
-  // Ctrl+A selects every line, and the selection survives more output.
+  // Ctrl+A selects every line, and the selection survives more output: a burst whose first line is
+  // wider than any before, and which the page does not draw as the log follows the end.
   await press(label, kKeys.control, 'a');
   const selected = () => log(() => getSelection().toString());
   assert.deepEqual((await selected()).split('\n'), numberedLines);
   await saveServerWindow(label, 'server-log-selected');
-  await app.shell((K, l) => K.window.getByLabel(l).emit('server-status', { update: false, error: false, message: 'more\n' }), label);
-  await app.until(async () => (await logOf(label)).endsWith('\nmore'), { what: 'the new line' });
+  const wide = 'wide '.padEnd(2000, 'w');
+  await emit(`${wide}\n${Array.from({ length: 300 }, (_, i) => `burst ${i}`).join('\n')}\n`);
+  await app.until(async () => (await logOf(label)).endsWith('\nburst 299'), { what: 'the burst' });
   assert.deepEqual((await selected()).split('\n'), numberedLines);
+
+  // The sideways scroll width is that of the widest line wherever the log is scrolled, and that
+  // line is drawn whole.
+  const widthAt = async (top) => {
+    await log((t) => {
+      document.getElementById('server-log').scrollTop = t;
+    }, top);
+    await app.painted(label);
+    return log(() => document.getElementById('server-log').scrollWidth);
+  };
+  const widths = [];
+  for (const top of [1e9, 0, 1e9, 500 * 24]) widths.push(await widthAt(top));
+  assert.ok(widths.every((w) => w === widths[0]), `scroll widths ${widths}`);
+  const wideLineWidth = await log(() => {
+    const range = document.createRange();
+    const text = Array.from(document.querySelectorAll('#server-log .rows > div'), (b) => Array.from(b.childNodes))
+      .flat().find((n) => n.data?.startsWith('wide '));
+    range.selectNodeContents(text);
+    return range.getBoundingClientRect().width;
+  });
+  assert.ok(wideLineWidth > 2000 && widths[0] >= wideLineWidth, `${wideLineWidth} px within ${widths[0]} px`);
 
   // A line of any length is shown by its two ends and a notice between them.
   const long = 'a'.repeat(100_000) + 'b'.repeat(100_000) + 'c'.repeat(100_000);
-  await app.shell((K, l, m) => K.window.getByLabel(l).emit('server-status', { update: false, error: false, message: m }), label, `${long}\n`);
+  await emit(`${long}\n`);
   const last = await app.until(async () => {
     const text = await logOf(label);
     return text.endsWith('c') && text.slice(text.lastIndexOf('\n') + 1);
