@@ -238,12 +238,16 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
   await app.until(async () => (await logOf(label))?.split('\n').length === 500, { what: 'the 500 lines' });
   const log = (fn, ...args) => app.inWindow(label, fn, ...args);
 
-  // The log has the focus from the start, with its ring.
-  assert.deepEqual(await log(() => {
-    const element = document.getElementById('server-log');
-    const style = getComputedStyle(element);
-    return [document.activeElement === element, style.outlineStyle, style.outlineWidth, style.outlineColor];
-  }), [true, 'solid', '2px', 'rgb(37, 99, 235)']);
+  // The log has the focus from the start, and its ring while the window is the active one.
+  assert.equal(await log(() => document.activeElement === document.getElementById('server-log')), true);
+  await app.shell((K, l) => K.window.getByLabel(l).setFocus(), label);
+  await app.until(async () => {
+    const ring = await log(() => {
+      const style = getComputedStyle(document.getElementById('server-log'));
+      return [style.outlineStyle, style.outlineWidth, style.outlineColor];
+    });
+    return JSON.stringify(ring) === JSON.stringify(['solid', '2px', 'rgb(37, 99, 235)']);
+  }, { what: 'the focus ring of the log' });
   await saveServerWindow(label, 'server-log-focused');
 
   // It follows the end; the keys scroll it.
