@@ -15,7 +15,7 @@
   var kMaxLines = 10000;
   var kShowEveryMs = 250;
   var kBlockLines = 100;
-  var kBlockChars = 32768;
+  var kBlockChars = 8192;
   var kLineEnd = 65536;
 
   var log = document.getElementById('server-log');
