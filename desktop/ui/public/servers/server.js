@@ -4,17 +4,18 @@
 // of how many are not shown between them.
 //
 // Every kept line stays in the page, so that the whole log can be selected and copied, in blocks of
-// at most 100 lines that the browser lays out only near the view (`content-visibility: auto`). Out
-// of view a block takes the height of its rows (the log does not wrap and its rows have a fixed
-// height), and the log stays as wide as its widest line: the width of a line of printable ASCII is
-// counted from the fixed width of the log's font, and a block with any other line is laid out in
-// full once, after which the browser keeps its width. So scrolling changes neither size of the log.
+// at most 50 lines and 8,192 characters that the browser lays out only near the view
+// (`content-visibility: auto`). Out of view a block takes the height of its rows (the log does not
+// wrap and its rows have a fixed height), and the log stays as wide as its widest line: the width
+// of a line of printable ASCII is counted from the fixed width of the log's font, and a block with any
+// other line is laid out in full once, after which the browser keeps its width. So scrolling
+// changes neither size of the log.
 // Changes are shown in batches, at most four times a second; a batch adds lines after the last and
 // removes the oldest, and changes no other text, so a selection survives it.
 (function () {
   var kMaxLines = 10000;
   var kShowEveryMs = 250;
-  var kBlockLines = 100;
+  var kBlockLines = 50;
   var kBlockChars = 8192;
   var kLineEnd = 65536;
 

@@ -83,24 +83,24 @@ describe('server log page', () => {
     expect(lines().slice(-2)).toEqual(['z', 'next']);
   });
 
-  test('keeps every line in the page, in blocks of at most 100 as tall as their rows', async () => {
+  test('keeps every line in the page, in blocks of at most 50 as tall as their rows', async () => {
     await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
-    const many = Array.from({ length: 250 }, (_, i) => `line ${i}`).join('\n');
+    const many = Array.from({ length: 120 }, (_, i) => `line ${i}`).join('\n');
     shell.emit('server-status', status(`${many}\n`));
-    expect(shown().split('\n')).toHaveLength(250);
+    expect(shown().split('\n')).toHaveLength(120);
     const blocks = () => Array.from(log().querySelectorAll<HTMLElement>('.rows > div'));
     const lines = () => blocks().map((b) => b.childNodes.length);
     const heights = () => blocks().map((b) => b.style.getPropertyValue('contain-intrinsic-height'));
-    expect(lines()).toEqual([100, 100, 50]);
-    expect(heights()).toEqual(['2400px', '2400px', '1200px']);
+    expect(lines()).toEqual([50, 50, 20]);
+    expect(heights()).toEqual(['1200px', '1200px', '480px']);
 
     // An empty last line has no line break after it, so it adds no row yet.
     shell.emit('server-status', status('partial'));
-    expect(shown().endsWith('line 249\n')).toBe(true);
-    expect(heights()).toEqual(['2400px', '2400px', '1200px']);
+    expect(shown().endsWith('line 119\n')).toBe(true);
+    expect(heights()).toEqual(['1200px', '1200px', '480px']);
     shell.emit('server-status', status(`${many}\n`));
-    expect(lines()).toEqual([100, 100, 100, 100, 100, 1]);
-    expect(heights()).toEqual(['2400px', '2400px', '2400px', '2400px', '2400px', '24px']);
+    expect(lines()).toEqual([50, 50, 50, 50, 41]);
+    expect(heights()).toEqual(['1200px', '1200px', '1200px', '1200px', '984px']);
   });
 
   test('a selection of earlier lines survives new output and the oldest lines dropping off', async () => {
