@@ -7,8 +7,8 @@
 // at most 50 lines and 8,192 characters that the browser lays out only near the view
 // (`content-visibility: auto`). Out of view a block takes the height of its rows (the log does not
 // wrap and its rows have a fixed height), and the log stays as wide as its widest line: the width
-// of a line of printable ASCII is counted from the fixed width of the log's font, and a block with any
-// other line is laid out in full once, after which the browser keeps its width. So scrolling
+// of a line of printable ASCII is counted from the fixed width of the log's font, and a block with
+// any other line is laid out in full once, after which the browser keeps its width. So scrolling
 // changes neither size of the log.
 // Changes are shown in batches, at most four times a second; a batch adds lines after the last and
 // removes the oldest, and changes no other text, so a selection survives it.
