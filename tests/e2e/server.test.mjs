@@ -294,6 +294,12 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
   };
   const widths = [];
   for (const top of [1e9, 0, 1e9, 500 * 24]) widths.push(await widthAt(top));
+  // The log stays within its window and scrolls sideways to the end of the line.
+  assert.deepEqual(await log(() => {
+    const element = document.getElementById('server-log');
+    element.scrollLeft = 1e9;
+    return [element.clientWidth < 1024, element.scrollLeft === element.scrollWidth - element.clientWidth];
+  }), [true, true]);
   assert.ok(widths.every((w) => w === widths[0]), `scroll widths ${widths}`);
   const wideLineWidth = await log(() => {
     const range = document.createRange();
@@ -311,8 +317,12 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
     const text = await logOf(label);
     return text.endsWith('c') && text.slice(text.lastIndexOf('\n') + 1);
   }, { what: 'the long line' });
-  assert.equal(last, `${'a'.repeat(65_536)}… 168,928 characters of this line not shown${'c'.repeat(65_536)}`);
-  await log(() => document.querySelector('#server-log .notice').scrollIntoView({ inline: 'center' }));
+  assert.equal(last, `${'a'.repeat(65_536)} … 168,928 characters of this line not shown ${'c'.repeat(65_536)}`);
+  await log(() => {
+    const element = document.getElementById('server-log');
+    const notice = document.querySelector('#server-log .notice').getBoundingClientRect();
+    element.scrollLeft += notice.left - element.getBoundingClientRect().left - 300;
+  });
   await saveServerWindow(label, 'server-log-long-line');
 
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);

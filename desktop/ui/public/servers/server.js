@@ -111,7 +111,8 @@
     }
     var node = document.createElement('span');
     var notice = document.createElement('span');
-    var noticeText = hiddenNotice(shown.hidden);
+    // Set apart from the line's text by a space on either side.
+    var noticeText = ' ' + hiddenNotice(shown.hidden) + ' ';
     notice.className = 'notice';
     notice.textContent = noticeText;
     node.appendChild(document.createTextNode(shown.head));

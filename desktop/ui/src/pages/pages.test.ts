@@ -137,10 +137,10 @@ describe('server log page', () => {
     const lines = shown().split('\n');
     expect(lines).toHaveLength(3);
     expect(lines[1]).toBe(
-      `${'h'.repeat(65_535)}… 1,000,003 characters of this line not shown${'t'.repeat(65_535)}`,
+      `${'h'.repeat(65_535)} … 1,000,003 characters of this line not shown ${'t'.repeat(65_535)}`,
     );
     expect(log().querySelector('.notice')!.textContent).toBe(
-      '… 1,000,003 characters of this line not shown',
+      ' … 1,000,003 characters of this line not shown ',
     );
     expect([lines[0], lines[2]]).toEqual(['short', 'after']);
 
@@ -154,7 +154,7 @@ describe('server log page', () => {
       message: `E\n${'x'.repeat(131_073)}`,
     });
     expect(shown()).toBe(
-      `E\n${'x'.repeat(65_536)}… 1 characters of this line not shown${'x'.repeat(65_536)}`,
+      `E\n${'x'.repeat(65_536)} … 1 characters of this line not shown ${'x'.repeat(65_536)}`,
     );
   });
 
