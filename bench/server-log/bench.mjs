@@ -1,4 +1,5 @@
-// The main page's answer time while a local server prints without pause (see run.sh).
+// The main page's answer time, and the server log page's redraw time, while a local server prints
+// without pause (see run.sh).
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { performance } from 'node:perf_hooks';
@@ -12,11 +13,12 @@ const kIdleSeconds = 10;
 const kSlices = 6;
 // A page that has not answered by then counts as frozen and ends the run.
 const kGiveUpMs = 300_000;
+const lineBytes = Number(process.env.KORRIN_BENCH_LINE_BYTES ?? 0);
 
 const program = programCopy('bench-server-log');
 program.script('bin/hostlet', [
-  `exec timeout ${seconds} awk 'BEGIN { for (i = 0; ; i++) ` +
-    `printf "GET /app/resources/module%d.js 200 %d bytes in %d ms\\n", i % 97, 4096 + i % 513, i % 7 }'`,
+  `exec timeout ${seconds} awk 'BEGIN { while (length(pad) < ${lineBytes} - 50) pad = pad "x"; for (i = 0; ; i++) ` +
+    `printf "GET /app/resources/module%d.js%s 200 %d bytes in %d ms\\n", i % 97, pad, 4096 + i % 513, i % 7 }'`,
 ]);
 const servers = join(program.folder, 'servers');
 mkdirSync(join(servers, 'web'), { recursive: true });
@@ -49,8 +51,8 @@ function figures(times) {
   return { n: sorted.length, median: pick(0.5), p99: pick(0.99), max: sorted[sorted.length - 1] };
 }
 
-const line = (name, f) =>
-  `  ${name.padEnd(16)} ${String(f.n).padStart(5)} answers   median ${f.median.toFixed(1).padStart(8)} ms` +
+const line = (name, f, what = 'answers') =>
+  `  ${name.padEnd(16)} ${String(f.n).padStart(5)} ${what.padEnd(8)}   median ${f.median.toFixed(1).padStart(8)} ms` +
   `   p99 ${f.p99.toFixed(1).padStart(8)} ms   max ${f.max.toFixed(1).padStart(8)} ms`;
 
 try {
@@ -61,6 +63,19 @@ try {
   const idleCpu = (webProcessTicks(app) - ticks) / kIdleSeconds;
 
   const label = await app.startServer(servers);
+  // Each batch of output is drawn from a timer: time the timer's work together with the layout it
+  // leaves behind.
+  await app.inWindow(label, () => {
+    const log = document.getElementById('server-log');
+    const plain = window.setTimeout.bind(window);
+    window.redrawTimes = [];
+    window.setTimeout = (fn, ms) => plain(() => {
+      const t = performance.now();
+      fn();
+      void log.scrollHeight;
+      window.redrawTimes.push(performance.now() - t);
+    }, ms);
+  });
   ticks = webProcessTicks(app);
   const started = performance.now();
   const busy = await sample(seconds);
@@ -75,6 +90,9 @@ try {
         : log.textContent.split('\n').length;
     });
 
+  const redraws = frozen ? undefined
+    : await app.inWindow(label, () => window.redrawTimes.map((ms) => ({ ms })));
+
   console.log(`server-log: the main page's answer time (WebDriver round trip of a trivial script)`);
   console.log(line('no server (peer)', idle));
   const all = figures(busy);
@@ -87,6 +105,7 @@ try {
   }
   if (frozen) console.log(`  the page gave no answer at all after ${(frozen.ms / 1000).toFixed(0)} s (${frozen.failed})`);
   else console.log(`  lines in the server log at the end: ${lines}`);
+  if (redraws?.length) console.log(line('log page', figures(redraws), 'redraws'));
   console.log(`  web process CPU: ${idleCpu.toFixed(0)}% of a core without a server, ${busyCpu.toFixed(0)}% with it`);
   console.log(`  worst / peer median: ${(all.max / idle.median).toFixed(1)}x   (goal: worst under 100 ms)`);
   if (!frozen) await app.shell((K, l) => K.window.getByLabel(l).close(), label);

@@ -9,7 +9,8 @@
 # Starts the real korrin on a virtual display through WebKitWebDriver (as the end-to-end suite
 # does) with a fake `hostlet` that prints numbered lines as fast as it can for the given seconds.
 # While it prints, a trivial script is run in the main page again and again; each answer time is
-# the WebDriver round trip. Needs the end-to-end suite's tools (Xvfb, WebKitWebDriver, node).
+# the WebDriver round trip. The log page's redraws are timed in its window, with the layout they
+# leave. KORRIN_BENCH_LINE_BYTES pads each line to that length (the relay cuts lines at 1,024). Needs the end-to-end suite's tools (Xvfb, WebKitWebDriver, node).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=SCRIPTDIR/../../scripts/node.sh

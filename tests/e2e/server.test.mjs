@@ -17,8 +17,14 @@ before(async () => {
   // Config "quick" prints and ends by itself; "forking" and "forking-quick" start a child that
   // holds the output open, the latter then ending by itself; "flood" starts a child that leaves
   // its group and session to print a numbered line every 50 ms (and would outlive a closed
-  // pipe), then writes to standard error without pause; any other keeps serving until killed.
+  // pipe), then writes to standard error without pause; "lines" prints 500 lines, the first of
+  // 1,023 characters and the others of 63 (so that no chunk of the relay cuts a line), and keeps
+  // serving; any other keeps serving until killed.
   program.script('bin/hostlet', [
+    'if [ "$4" = lines ]; then',
+    `  awk 'BEGIN { for (i = 1; i <= 500; i++) { s = "line " i " "; while (length(s) < (i == 1 ? 1023 : 63)) s = s "."; print s } }'`,
+    '  exec sleep 120',
+    'fi',
     'if [ "$4" = flood ]; then',
     `  setsid sh -c 'trap "" PIPE; echo "child $$"; i=0; while :; do i=$((i+1)); echo "tick $i"; sleep 0.05; done' &`,
     '  while :; do echo flood; done >&2',
@@ -208,4 +214,115 @@ test('closing a flooding server ends its tree and its relay at once: no event af
   await app.shell((K) => K.event.emit('flood-marker'));
   await app.until(() => app.page(() => window.markers === 1), { what: 'the marker' });
   assert.equal(await app.page(() => window.serverEvents), atClose, 'no event after the close');
+});
+
+// The 500 lines of the "lines" server.
+const numberedLines = Array.from({ length: 500 }, (_, i) => `line ${i + 1} `.padEnd(i === 0 ? 1023 : 63, '.'));
+
+const kKeys = { control: '\uE009', home: '\uE011', end: '\uE010', pageUp: '\uE00E', pageDown: '\uE00F' };
+
+// Saves the display with the server window in front.
+const saveServerWindow = async (label, name) => {
+  await app.shell((K, l) => K.window.getByLabel(l).setFocus(), label);
+  await app.painted(label);
+  app.saveDisplay(name);
+};
+
+const press = (label, ...keys) => app.actionsInWindow(label, [{ type: 'key', id: 'keyboard', actions: [
+  ...keys.map((value) => ({ type: 'keyDown', value })), ...keys.reverse().map((value) => ({ type: 'keyUp', value }))] }]);
+
+test('the server log holds the focus, scrolls by keys, keeps its width and copies whole', async () => {
+  const label = await app.startServer(servers, { config: 'lines' });
+  await app.until(async () => (await logOf(label))?.split('\n').length === 500, { what: 'the 500 lines' });
+  const log = (fn, ...args) => app.inWindow(label, fn, ...args);
+
+  // The log has the focus from the start, and its ring while the window is the active one.
+  assert.equal(await log(() => document.activeElement === document.getElementById('server-log')), true);
+  await app.shell((K, l) => K.window.getByLabel(l).setFocus(), label);
+  await app.until(async () => {
+    const ring = await log(() => {
+      const style = getComputedStyle(document.getElementById('server-log'));
+      return [style.outlineStyle, style.outlineWidth, style.outlineColor];
+    });
+    return JSON.stringify(ring) === JSON.stringify(['solid', '2px', 'rgb(37, 99, 235)']);
+  }, { what: 'the focus ring of the log' });
+  await saveServerWindow(label, 'server-log-focused');
+
+  // It follows the end; the keys scroll it.
+  const scroll = () => log(() => {
+    const element = document.getElementById('server-log');
+    return { top: element.scrollTop, bottom: element.scrollHeight - element.clientHeight };
+  });
+  const atEnd = await app.until(async () => {
+    const s = await scroll();
+    return s.bottom > 0 && s.top === s.bottom && s;
+  }, { what: 'the log at its end' });
+  for (const [key, where, what] of [
+    [kKeys.pageUp, (s) => s.top > 0 && s.top < atEnd.bottom, 'PageUp'],
+    [kKeys.home, (s) => s.top === 0, 'Home'],
+    [kKeys.pageDown, (s) => s.top > 0 && s.top < atEnd.bottom, 'PageDown'],
+    [kKeys.end, (s) => s.top === atEnd.bottom, 'End'],
+  ]) {
+    await press(label, key);
+    await app.until(async () => where(await scroll()), { what: `${what} to scroll the log` });
+  }
+
+  const emit = (message) => app.shell((K, l, m) => K.window.getByLabel(l).emit('server-status',
+    { update: false, error: false, message: m }), label, message);
+
+  // Ctrl+A selects every line, and the selection survives more output: a burst whose first line is
+  // wider than any before, and which the page does not draw as the log follows the end.
+  await press(label, kKeys.control, 'a');
+  const selected = () => log(() => getSelection().toString());
+  assert.deepEqual((await selected()).split('\n'), numberedLines);
+  await saveServerWindow(label, 'server-log-selected');
+  const wide = 'wide '.padEnd(2000, 'w');
+  await emit(`${wide}\n${Array.from({ length: 300 }, (_, i) => `burst ${i}`).join('\n')}\n`);
+  await app.until(async () => (await logOf(label)).endsWith('\nburst 299'), { what: 'the burst' });
+  assert.deepEqual((await selected()).split('\n'), numberedLines);
+
+  // The sideways scroll width is that of the widest line wherever the log is scrolled, and that
+  // line is drawn whole.
+  const widthAt = async (top) => {
+    await log((t) => {
+      document.getElementById('server-log').scrollTop = t;
+    }, top);
+    await app.painted(label);
+    return log(() => document.getElementById('server-log').scrollWidth);
+  };
+  const widths = [];
+  for (const top of [1e9, 0, 1e9, 500 * 24]) widths.push(await widthAt(top));
+  // The log stays within its window and scrolls sideways to the end of the line.
+  assert.deepEqual(await log(() => {
+    const element = document.getElementById('server-log');
+    element.scrollLeft = 1e9;
+    return [element.clientWidth < 1024, element.scrollLeft === element.scrollWidth - element.clientWidth];
+  }), [true, true]);
+  assert.ok(widths.every((w) => w === widths[0]), `scroll widths ${widths}`);
+  const wideLineWidth = await log(() => {
+    const range = document.createRange();
+    const text = Array.from(document.querySelectorAll('#server-log .rows > div'), (b) => Array.from(b.childNodes))
+      .flat().find((n) => n.data?.startsWith('wide '));
+    range.selectNodeContents(text);
+    return range.getBoundingClientRect().width;
+  });
+  assert.ok(wideLineWidth > 2000 && widths[0] >= wideLineWidth, `${wideLineWidth} px within ${widths[0]} px`);
+
+  // A line of any length is shown by its two ends and a notice between them.
+  const long = 'a'.repeat(100_000) + 'b'.repeat(100_000) + 'c'.repeat(100_000);
+  await emit(`${long}\n`);
+  const last = await app.until(async () => {
+    const text = await logOf(label);
+    return text.endsWith('c') && text.slice(text.lastIndexOf('\n') + 1);
+  }, { what: 'the long line' });
+  assert.equal(last, `${'a'.repeat(65_536)} … 168,928 characters of this line not shown ${'c'.repeat(65_536)}`);
+  await log(() => {
+    const element = document.getElementById('server-log');
+    const notice = document.querySelector('#server-log .notice').getBoundingClientRect();
+    element.scrollLeft += notice.left - element.getBoundingClientRect().left - 300;
+  });
+  await saveServerWindow(label, 'server-log-long-line');
+
+  await app.shell((K, l) => K.window.getByLabel(l).close(), label);
+  await app.until(async () => (await app.shell(serverLabels)).length === 0, { what: 'the window to close' });
 });

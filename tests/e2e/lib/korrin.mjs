@@ -213,6 +213,11 @@ class App {
       'const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));', []));
   }
 
+  // Performs input actions (as `actions` does) in the page of the window labelled `label`.
+  actionsInWindow(label, sources) {
+    return this.#inWindowRun(label, () => this.actions(sources));
+  }
+
   async #inWindowRun(label, run) {
     const home = await this.driver.command('GET', '/window');
     try {

@@ -1,70 +1,255 @@
 // Shows a local server's output in its log window. Status messages add their complete lines at the
 // end; an error message is shown alone until the next status message. Only the last 10,000 lines
-// are kept.
+// are kept, and of a line longer than 131,072 characters its first and last 65,536, with a notice
+// of how many are not shown between them.
 //
-// A server that prints without pause must not keep this page, nor the pages that share its web
-// process, busy. So the page lays out only the lines in view: the log holds a spacer as tall as
-// all the lines (each one row of the fixed line height, as the log does not wrap) and, placed in
-// it, one text of the rows that can be seen; a redraw sets that text, the spacer's height and the
-// scroll position from numbers the page keeps, and reads nothing back from the layout. Changes are
-// shown in batches, at most four times a second.
+// Every kept line stays in the page, so that the whole log can be selected and copied, in blocks of
+// at most 50 lines and 8,192 characters that the browser lays out only near the view
+// (`content-visibility: auto`). Out of view a block takes the height of its rows (the log does not
+// wrap and its rows have a fixed height), and the log stays as wide as its widest line: the width
+// of a line of printable ASCII is counted from the fixed width of the log's font, and a block with
+// any other line is laid out in full once, after which the browser keeps its width. So scrolling
+// changes neither size of the log.
+// Changes are shown in batches, at most four times a second; a batch adds lines after the last and
+// removes the oldest, and changes no other text, so a selection survives it.
 (function () {
   var kMaxLines = 10000;
   var kShowEveryMs = 250;
+  var kBlockLines = 50;
+  var kBlockChars = 8192;
+  var kLineEnd = 65536;
 
   var log = document.getElementById('server-log');
-  var space = document.createElement('div');
   var rows = document.createElement('div');
-  var rowsText = rows.appendChild(document.createTextNode(''));
-  var error = document.createTextNode('');
-  var lines = [];
+  var error = document.createElement('div');
   var showingError = false;
+  rows.className = 'rows';
   log.textContent = '';
-  space.style.position = 'relative';
-  rows.style.position = 'absolute';
-  rows.style.left = '0';
-  space.appendChild(rows);
-  log.appendChild(space);
+  log.appendChild(rows);
+  log.focus();
 
   var style = getComputedStyle(log);
   var rowHeight = parseFloat(style.lineHeight) || 24;
-  var padding = parseFloat(style.paddingTop) || 0;
-  // The log's visible height, kept up to date by the layout's own reports; 0 while unknown, when
-  // every line is shown.
-  var viewHeight = log.clientHeight;
-  // The first line shown, or null to follow the end.
-  var firstShown = null;
+  var tabSize = parseInt(style.tabSize, 10) || 8;
+  var advance = fixedAdvance();
+  var printable = /^[\x20-\x7e\t]*$/;
 
-  function drawRows() {
-    var count = Math.ceil(viewHeight / rowHeight) + 1;
-    if (viewHeight <= 0) count = lines.length;
-    var first = firstShown === null ? lines.length - count : firstShown;
-    first = Math.max(0, Math.min(first, lines.length - count));
-    var text = lines.slice(first, first + count).join('\n');
-    if (rowsText.data !== text) rowsText.data = text;
-    rows.style.top = first * rowHeight + 'px';
-    space.style.height = lines.length * rowHeight + 'px';
+  // Each block: its element, and per line its node, width (px, or -1 when unknown) and length.
+  var blocks = [];
+  // Blocks with a line of unknown width, laid out in full until they have been drawn.
+  var fresh = [];
+  var lineCount = 0;
+
+  // The width of one character where the log's font gives every printable ASCII character the
+  // same, as fixed-width fonts do; 0 where it does not, or where the page has no layout.
+  function fixedAdvance() {
+    var probe = rows.appendChild(document.createElement('span'));
+    probe.textContent = 'i'.repeat(1000);
+    var narrow = probe.getBoundingClientRect().width;
+    probe.textContent = 'W'.repeat(1000);
+    var wide = probe.getBoundingClientRect().width;
+    rows.removeChild(probe);
+    return narrow > 0 && narrow === wide ? narrow / 1000 : 0;
   }
 
-  function addLines(part) {
-    var added = part.split('\n');
-    for (var i = 0; i < added.length; i++) lines.push(added[i]);
+  // The width of a line without a layout: known for printable ASCII and tabs, else -1.
+  function lineWidth(text) {
+    if (!advance || !printable.test(text)) return -1;
+    if (text.indexOf('\t') < 0) return text.length * advance;
+    var column = 0;
+    for (var i = 0; i < text.length; i++) {
+      column += text.charAt(i) === '\t' ? tabSize - (column % tabSize) : 1;
+    }
+    return column * advance;
   }
 
-  function dropOldestLines() {
-    if (lines.length > kMaxLines) lines.splice(0, lines.length - kMaxLines);
+  function isHighSurrogate(code) {
+    return code >= 0xd800 && code <= 0xdbff;
+  }
+
+  function isLowSurrogate(code) {
+    return code >= 0xdc00 && code <= 0xdfff;
+  }
+
+  // Characters of `text` between `from` and `to`, a pair of surrogates counting as one.
+  function countCharacters(text, from, to) {
+    var count = to - from;
+    if (!/[\ud800-\udbff]/.test(text.slice(from, to))) return count;
+    for (var i = from; i + 1 < to; i++) {
+      if (isHighSurrogate(text.charCodeAt(i)) && isLowSurrogate(text.charCodeAt(i + 1))) {
+        count -= 1;
+        i += 1;
+      }
+    }
+    return count;
+  }
+
+  // What the log shows of one line: all of it, or its two ends (never splitting a character) and
+  // how many characters between them it leaves out.
+  function shownLine(text) {
+    if (text.length <= 2 * kLineEnd) return { head: text, hidden: 0, tail: '' };
+    var headEnd = kLineEnd;
+    if (isHighSurrogate(text.charCodeAt(headEnd - 1))) headEnd -= 1;
+    var tailStart = text.length - kLineEnd;
+    if (isLowSurrogate(text.charCodeAt(tailStart))) tailStart += 1;
+    return {
+      head: text.slice(0, headEnd),
+      hidden: countCharacters(text, headEnd, tailStart),
+      tail: text.slice(tailStart),
+    };
+  }
+
+  function hiddenNotice(count) {
+    return '… ' + count.toLocaleString('en-US') + ' characters of this line not shown';
+  }
+
+  // The node of one line, with its length.
+  function lineNode(text) {
+    var shown = shownLine(text);
+    if (!shown.hidden) {
+      return { node: document.createTextNode(text), width: lineWidth(text), size: text.length };
+    }
+    var node = document.createElement('span');
+    var notice = document.createElement('span');
+    // Set apart from the line's text by a space on either side.
+    var noticeText = ' ' + hiddenNotice(shown.hidden) + ' ';
+    notice.className = 'notice';
+    notice.textContent = noticeText;
+    node.appendChild(document.createTextNode(shown.head));
+    node.appendChild(notice);
+    node.appendChild(document.createTextNode(shown.tail));
+    return {
+      node: node,
+      width: -1,
+      size: shown.head.length + noticeText.length + shown.tail.length,
+    };
+  }
+
+  // Ends a line's text with the line break before the next line.
+  function endLine(node) {
+    (node.nodeType === Node.TEXT_NODE ? node : node.lastChild).appendData('\n');
+  }
+
+  function newBlock() {
+    var block = {
+      element: document.createElement('div'),
+      nodes: [],
+      widths: [],
+      sizes: [],
+      chars: 0,
+    };
+    rows.appendChild(block.element);
+    blocks.push(block);
+    return block;
+  }
+
+  function layOutInFull(block) {
+    if (block.element.className === 'fresh') return;
+    block.element.className = 'fresh';
+    fresh.push(block);
+  }
+
+  // The blocks of the batch before have been drawn, and their widths kept.
+  function settleFreshBlocks() {
+    for (var i = 0; i < fresh.length; i++) fresh[i].element.className = '';
+    fresh = [];
+  }
+
+  // A block out of view takes the height of the rows it shows: all its lines, but for an empty
+  // last line of the log, which has no line break to make a row.
+  function fitBlock(block) {
+    var count = block.nodes.length;
+    if (block === blocks[blocks.length - 1] && block.sizes[count - 1] === 0) count -= 1;
+    block.element.style.setProperty('contain-intrinsic-height', count * rowHeight + 'px');
+  }
+
+  function dropOldestLines(count) {
+    lineCount -= count;
+    while (count > 0) {
+      var block = blocks[0];
+      if (count >= block.nodes.length) {
+        count -= block.nodes.length;
+        rows.removeChild(block.element);
+        blocks.shift();
+        continue;
+      }
+      for (var i = 0; i < count; i++) block.element.removeChild(block.nodes[i]);
+      block.nodes.splice(0, count);
+      block.widths.splice(0, count);
+      block.chars -= block.sizes.splice(0, count).reduce(function (a, b) {
+        return a + b;
+      }, 0);
+      fitBlock(block);
+      count = 0;
+    }
+  }
+
+  function appendLines(texts) {
+    if (texts.length === 0) return;
+    var block = blocks[blocks.length - 1];
+    if (block) endLine(block.nodes[block.nodes.length - 1]);
+    var previous = block;
+    for (var i = 0; i < texts.length; i++) {
+      var line = lineNode(texts[i]);
+      if (i + 1 < texts.length) endLine(line.node);
+      if (
+        !block ||
+        block.nodes.length >= kBlockLines ||
+        (block.chars > 0 && block.chars + line.size > kBlockChars)
+      ) {
+        if (block) fitBlock(block);
+        block = newBlock();
+      }
+      block.element.appendChild(line.node);
+      block.nodes.push(line.node);
+      block.widths.push(line.width);
+      if (line.width < 0) layOutInFull(block);
+      block.sizes.push(line.size);
+      block.chars += line.size;
+    }
+    if (previous && previous !== block) fitBlock(previous);
+    fitBlock(block);
+    lineCount += texts.length;
+  }
+
+  // The log is as wide as its widest line of known width, rounded up as layout may round.
+  function fitWidth() {
+    var widest = 0;
+    for (var b = 0; b < blocks.length; b++) {
+      for (var i = 0; i < blocks[b].widths.length; i++) {
+        widest = Math.max(widest, blocks[b].widths[i]);
+      }
+    }
+    rows.style.minWidth = Math.ceil(widest) + 1 + 'px';
+  }
+
+  // The lines added by a batch: the last 10,000 of all its status messages, in order.
+  function keepLines(incoming, text) {
+    var added = text.split('\n');
+    for (var i = 0; i < added.length; i++) incoming.push(added[i]);
+    if (incoming.length > 2 * kMaxLines) incoming.splice(0, incoming.length - kMaxLines);
+  }
+
+  function showError(message) {
+    error.textContent = '';
+    var lines = message.length > 2 * kLineEnd ? message.split('\n') : [message];
+    for (var i = 0; i < lines.length; i++) {
+      var line = lineNode(lines[i]);
+      if (i + 1 < lines.length) endLine(line.node);
+      error.appendChild(line.node);
+    }
+    if (!showingError) log.replaceChild(error, rows);
+    showingError = true;
   }
 
   function showLines() {
     if (!showingError) return;
-    log.replaceChild(space, error);
+    log.replaceChild(rows, error);
     showingError = false;
   }
 
-  function showError(message) {
-    error.data = message;
-    if (!showingError) log.replaceChild(error, space);
-    showingError = true;
+  function followEnd() {
+    log.scrollTop = log.scrollHeight;
   }
 
   var waiting = [];
@@ -75,21 +260,26 @@
   function showWaiting() {
     timer = null;
     shownAt = Date.now();
+    settleFreshBlocks();
+    var incoming = [];
+    var errorText = null;
     for (var i = 0; i < waiting.length; i++) {
-      var change = waiting[i];
-      if (change.error) {
-        showError(change.text);
+      if (waiting[i].error) {
+        errorText = waiting[i].text;
       } else {
-        addLines(change.text);
-        showLines();
+        keepLines(incoming, waiting[i].text);
+        errorText = null;
       }
     }
     waiting = [];
-    dropOldestLines();
-    firstShown = null;
-    drawRows();
-    // Past the end; the log stops at its last row.
-    log.scrollTop = lines.length * rowHeight + viewHeight;
+    if (incoming.length > kMaxLines) incoming.splice(0, incoming.length - kMaxLines);
+    var excess = lineCount + incoming.length - kMaxLines;
+    if (excess > 0) dropOldestLines(excess);
+    appendLines(incoming);
+    if (incoming.length > 0) fitWidth();
+    if (errorText !== null) showError(errorText);
+    else if (incoming.length > 0) showLines();
+    followEnd();
   }
 
   function receive(change) {
@@ -100,24 +290,14 @@
     else timer = setTimeout(showWaiting, wait);
   }
 
-  // The user scrolls through the kept lines: the rows now in view are drawn.
+  // A log that follows its end goes on showing it when the window changes size.
+  var following = true;
   log.addEventListener('scroll', function () {
-    if (showingError) return;
-    var top = log.scrollTop;
-    var first = Math.max(0, Math.floor((top - padding) / rowHeight));
-    var atEnd = top + viewHeight >= lines.length * rowHeight + padding;
-    var next = atEnd ? null : first;
-    if (next === firstShown) return;
-    firstShown = next;
-    drawRows();
+    following = log.scrollTop + log.clientHeight >= log.scrollHeight - 1;
   });
-
   if (typeof ResizeObserver === 'function') {
     new ResizeObserver(function () {
-      viewHeight = log.clientHeight;
-      drawRows();
-      // A log that follows the end goes on showing it: the rows drawn are the last ones.
-      if (firstShown === null) log.scrollTop = lines.length * rowHeight + viewHeight;
+      if (following) followEnd();
     }).observe(log);
   }
 

@@ -83,58 +83,84 @@ describe('server log page', () => {
     expect(lines().slice(-2)).toEqual(['z', 'next']);
   });
 
-  test('lays out only the rows in view: the last ones, and others as the log is scrolled', async () => {
-    // A page whose log is 240 px high, that is ten rows of 24 px, scrolled by hand.
-    loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
-    const element = log();
-    let scrollTop = 0;
-    let height = 240;
-    let lineCount = 1000;
-    const bottom = () => lineCount * 24 + 20 - height;
-    Object.defineProperty(element, 'clientHeight', { get: () => height });
-    Object.defineProperty(element, 'scrollTop', {
-      get: () => scrollTop,
-      set: (value: number) => (scrollTop = Math.max(0, Math.min(value, bottom()))),
+  test('keeps every line in the page, in blocks of at most 50 as tall as their rows', async () => {
+    await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
+    const many = Array.from({ length: 120 }, (_, i) => `line ${i}`).join('\n');
+    shell.emit('server-status', status(`${many}\n`));
+    expect(shown().split('\n')).toHaveLength(120);
+    const blocks = () => Array.from(log().querySelectorAll<HTMLElement>('.rows > div'));
+    const lines = () => blocks().map((b) => b.childNodes.length);
+    const heights = () => blocks().map((b) => b.style.getPropertyValue('contain-intrinsic-height'));
+    expect(lines()).toEqual([50, 50, 20]);
+    expect(heights()).toEqual(['1200px', '1200px', '480px']);
+
+    // An empty last line has no line break after it, so it adds no row yet.
+    shell.emit('server-status', status('partial'));
+    expect(shown().endsWith('line 119\n')).toBe(true);
+    expect(heights()).toEqual(['1200px', '1200px', '480px']);
+    shell.emit('server-status', status(`${many}\n`));
+    expect(lines()).toEqual([50, 50, 50, 50, 41]);
+    expect(heights()).toEqual(['1200px', '1200px', '1200px', '1200px', '984px']);
+  });
+
+  test('a selection of earlier lines survives new output and the oldest lines dropping off', async () => {
+    await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
+    shell.emit(
+      'server-status',
+      status(`${Array.from({ length: 9_990 }, (_, i) => `line ${i}`).join('\n')}\n`),
+    );
+    shown();
+    const range = document.createRange();
+    const texts = document.createTreeWalker(log(), NodeFilter.SHOW_TEXT);
+    const nodes: Text[] = [];
+    while (texts.nextNode()) nodes.push(texts.currentNode as Text);
+    const first = nodes.find((n) => n.data.startsWith('line 5000'))!;
+    const last = nodes.find((n) => n.data.startsWith('line 5002'))!;
+    range.setStart(first, 0);
+    range.setEnd(last, 'line 5002'.length);
+    for (let i = 0; i < 3; i++)
+      shell.emit(
+        'server-status',
+        status(`${Array.from({ length: 20 }, (_, j) => `more ${i} ${j}`).join('\n')}\n`),
+      );
+    expect(shown().split('\n')[0]).toBe('line 50');
+    expect(range.toString()).toBe('line 5000\nline 5001\nline 5002');
+  });
+
+  test('shows a long line by its two ends and the exact count of characters left out', async () => {
+    await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
+    // A pair of surrogates on either cut stays whole, and counts as one character left out.
+    const head = 'h'.repeat(65_535) + '😀';
+    const tail = '😀' + 't'.repeat(65_535);
+    const middle = 'm'.repeat(1_000_000) + '😀';
+    shell.emit('server-status', status(`short\n${head}${middle}${tail}\nafter\n`));
+    const lines = shown().split('\n');
+    expect(lines).toHaveLength(3);
+    expect(lines[1]).toBe(
+      `${'h'.repeat(65_535)} … 1,000,003 characters of this line not shown ${'t'.repeat(65_535)}`,
+    );
+    expect(log().querySelector('.notice')!.textContent).toBe(
+      ' … 1,000,003 characters of this line not shown ',
+    );
+    expect([lines[0], lines[2]]).toEqual(['short', 'after']);
+
+    // A line of exactly both ends is shown whole; an error message is bounded the same way.
+    const whole = 'w'.repeat(131_072);
+    shell.emit('server-status', status(`${whole}\n`));
+    expect(shown().split('\n').at(-1)).toBe(whole);
+    shell.emit('server-error', {
+      update: false,
+      error: true,
+      message: `E\n${'x'.repeat(131_073)}`,
     });
-    let resized = () => {};
-    globalThis.ResizeObserver = class {
-      constructor(report: () => void) {
-        resized = report;
-      }
-      observe = () => resized();
-      disconnect = () => {};
-      unobserve = () => {};
-    } as unknown as typeof ResizeObserver;
-    try {
-      runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
-      await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(2));
-      const many = Array.from({ length: 1000 }, (_, i) => `line ${i}`).join('\n');
-      shell.emit('server-status', status(`${many}\n`));
-      const rows = () => log().textContent!.split('\n');
-      expect(shown().split('\n')).toEqual(rows());
-      expect([rows().length, rows()[0], rows().at(-1)]).toEqual([11, 'line 989', 'line 999']);
-      const spacer = element.firstElementChild as HTMLElement;
-      expect(spacer.style.height).toBe('24000px');
+    expect(shown()).toBe(
+      `E\n${'x'.repeat(65_536)} … 1 characters of this line not shown ${'x'.repeat(65_536)}`,
+    );
+  });
 
-      scrollTop = 10 + 24 * 100;
-      element.dispatchEvent(new Event('scroll'));
-      expect([rows().length, rows()[0]]).toEqual([11, 'line 100']);
-      expect((spacer.firstElementChild as HTMLElement).style.top).toBe('2400px');
-
-      // New output follows the end again.
-      lineCount = 1001;
-      shell.emit('server-status', status('next\n'));
-      expect(shown().split('\n').slice(-2)).toEqual(['line 999', 'next']);
-      expect(scrollTop).toBe(bottom());
-
-      // A smaller window still shows the end: the rows drawn are the rows in view.
-      height = 120;
-      resized();
-      expect(scrollTop).toBe(bottom());
-      expect(rows().slice(-2)).toEqual(['line 999', 'next']);
-    } finally {
-      delete (globalThis as Partial<typeof globalThis>).ResizeObserver;
-    }
+  test('the log takes the focus when the page opens', () => {
+    expect(document.activeElement).toBe(log());
+    expect(log().tabIndex).toBe(0);
   });
 
   test('a single message of more lines than the log keeps its own last 10,000', async () => {
