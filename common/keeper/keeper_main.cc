@@ -139,23 +139,23 @@ struct Keeper {
     }
   }
 
-  // Stops every process of the tree before killing any, so that none passes out of sight, and
-  // goes again while any is left: a process that starts its successor and ends at once can slip
-  // past a walk, but every process of the tree stays the keeper's descendant, so that the keeper
-  // having no child left means the whole tree is gone.
+  // Kills the tree from the top, round after round until none of it is left: every process of
+  // the tree whose parent ends passes to the keeper, so that its children are, in turn, the whole
+  // top of what is left, and its having none means the tree is gone. A process that starts its
+  // successor and ends at once, seldom where a walk of the processes last saw it, is caught so.
   void end_tree(int signals) {
     for (;;) {
-      // The child's group is killed whole at once, also a process that moves on faster than a
-      // walk sees it; its id names it alone while its leader, the child, is not reaped.
+      // The child's group is killed whole at once; its id names it alone while its leader, the
+      // child, is not reaped.
       if (own_group && !child_reaped) ::kill(-child, SIGKILL);
-      // So are the keeper's own children, which it alone reaps: a process whose parent ends at
-      // once passes to the keeper, and is found here long before a walk finds it.
+      // The keeper's children keep their ids until the keeper reaps them.
       if (const auto found = children()) {
         for (const pid_t pid : *found) ::kill(pid, SIGKILL);
+      } else {
+        common::FrozenTree(::getpid(), -1).kill();
       }
-      common::FrozenTree(::getpid(), -1).kill();
       if (reap_ended()) return;
-      // Woken by the next process of the tree that ends, or soon should none end by itself.
+      // Woken as a killed process ends, its children having passed to the keeper, or soon.
       pollfd watched{signals, POLLIN, 0};
       if (::poll(&watched, 1, 100) > 0) (void)end_asked(signals);
     }

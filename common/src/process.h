@@ -67,8 +67,8 @@ class Process {
   // child. Never goes through a shell. Fails once the program has ended its kept children.
   static Result<Process> start(const LaunchOptions& options);
 
-  // The child's process id. A kept child is reaped by its keeper as soon as it ends, so its id may
-  // then pass to another process; nothing here signals it by its id.
+  // The child's process id. A kept child is reaped by its keeper once the rest of its tree is gone,
+  // so its id may then pass to another process; nothing here signals it by its id.
   int id() const { return pid_; }
   PipeReader& stdout_pipe() { return stdout_; }
   PipeReader& stderr_pipe() { return stderr_; }

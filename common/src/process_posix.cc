@@ -338,9 +338,9 @@ Status Process::kill_tree() {
   if (keeper_ >= 0) {
     // The keeper ends the tree, which it alone sees whole, and then itself; wait() reaps it. It is
     // not reaped before, so its pidfd names it; one that has ended has nothing left to keep.
-    const long asked = handle_ >= 0 ? ::syscall(SYS_pidfd_send_signal, handle_,
-                                                keeper::kEndTreeSignal, nullptr, 0)
-                                    : ::kill(keeper_, keeper::kEndTreeSignal);
+    const long asked =
+        handle_ >= 0 ? ::syscall(SYS_pidfd_send_signal, handle_, keeper::kEndTreeSignal, nullptr, 0)
+                     : ::kill(keeper_, keeper::kEndTreeSignal);
     if (asked != 0 && errno != ESRCH) {
       return Error{last_os_error_text()};
     }
