@@ -1,8 +1,8 @@
 // korrin_keeper: starts one child and keeps its whole tree. As a child subreaper it becomes the
 // parent of every process of the tree whose own parent ends (a daemon's double fork, a `setsid`
 // child of a process that exits), so that the tree is always the keeper's descendants. When the
-// program that started it ends, by whatever means, the keeper ends that tree and then itself;
-// while the program runs, it ends the tree by ending the keeper's.
+// program that started it ends, by whatever means, or when the program asks, the keeper ends that
+// tree and then itself.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +13,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frozen_tree.h"
 #include "keeper_protocol.h"
@@ -34,24 +38,99 @@ void report(ReportKind kind, int value) {
   } while (n < 0 && errno == EINTR);
 }
 
+// The wait status that waitpid() would give for what waitid() found.
+int wait_status_of(const siginfo_t& info) {
+  if (info.si_code == CLD_EXITED) return (info.si_status & 0xff) << 8;
+  return info.si_status | (info.si_code == CLD_DUMPED ? 0x80 : 0);
+}
+
+// The keeper's children, also those that have ended and are not reaped yet; nothing when they
+// cannot be read.
+std::optional<std::vector<pid_t>> children() {
+  static const std::string path = "/proc/self/task/" + std::to_string(::getpid()) + "/children";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fd);
+  std::vector<pid_t> found;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end) {
+    pid_t pid = 0;
+    const auto [next, failed] = std::from_chars(at, end, pid);
+    if (failed == std::errc{}) found.push_back(pid);
+    at = next + 1;
+  }
+  return found;
+}
+
 struct Keeper {
   pid_t child = -1;
+  bool own_group = false;  // the child leads a group of its own, whose id is the child's
   bool child_reported = false;
+  bool child_reaped = false;
 
-  void reaped(pid_t pid, int status) {
-    if (pid != child || child_reported) return;
+  void report_end(int status) {
+    if (child_reported) return;
     child_reported = true;
     report(ReportKind::exited, status);
     ::close(common::keeper::kReportFd);
   }
 
-  // Reaps what has ended; true when no process of the tree is left.
+  // Reaps what has ended; true when no process of the tree is left. The child is reaped last, so
+  // that until then its id, and its group's, name them alone; its end is reported at once.
   bool reap_ended() {
+    for (;;) {
+      const auto found = children();
+      if (!found) return reap_any();
+      if (found->empty()) return true;
+      bool reaped = false;
+      bool running = false;
+      for (const pid_t pid : *found) {
+        if (pid == child) continue;
+        int status = 0;
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        reaped = reaped || got == pid;
+        running = running || got == 0;
+      }
+      if (!child_reaped) {
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == child) {
+          report_end(wait_status_of(info));
+          if (!running && !reaped) {
+            int status = 0;
+            child_reaped = ::waitpid(child, &status, 0) == child;
+            reaped = child_reaped;
+          }
+        } else {
+          running = true;
+        }
+      }
+      // A process whose parent was reaped here has passed to the keeper since the list was read.
+      if (!reaped) return false;
+    }
+  }
+
+  // Without the list of children: reaps whatever has ended, the child too.
+  bool reap_any() {
     for (;;) {
       int status = 0;
       const pid_t pid = ::waitpid(-1, &status, WNOHANG);
       if (pid > 0) {
-        reaped(pid, status);
+        if (pid == child) {
+          child_reaped = true;
+          report_end(status);
+        }
         continue;
       }
       if (pid == 0) return false;
@@ -60,19 +139,37 @@ struct Keeper {
     }
   }
 
-  // Stops every process of the tree before killing any, so that none passes out of sight.
-  void end_tree() {
-    common::FrozenTree tree(::getpid(), -1);
-    tree.kill();
+  // Kills the tree from the top, round after round until none of it is left: every process of
+  // the tree whose parent ends passes to the keeper, so that its children are, in turn, the whole
+  // top of what is left, and its having none means the tree is gone. A process that starts its
+  // successor and ends at once, seldom where a walk of the processes last saw it, is caught so.
+  void end_tree(int signals) {
     for (;;) {
-      int status = 0;
-      const pid_t pid = ::waitpid(-1, &status, 0);
-      if (pid > 0) {
-        reaped(pid, status);
-      } else if (errno != EINTR) {
-        return;
+      // The child's group is killed whole at once; its id names it alone while its leader, the
+      // child, is not reaped.
+      if (own_group && !child_reaped) ::kill(-child, SIGKILL);
+      // The keeper's children keep their ids until the keeper reaps them.
+      if (const auto found = children()) {
+        for (const pid_t pid : *found) ::kill(pid, SIGKILL);
+      } else {
+        common::FrozenTree(::getpid(), -1).kill();
       }
+      if (reap_ended()) return;
+      // Woken as a killed process ends, its children having passed to the keeper, or soon.
+      pollfd watched{signals, POLLIN, 0};
+      if (::poll(&watched, 1, 100) > 0) (void)end_asked(signals);
     }
+  }
+
+  // Takes in the signals that have come; true when the program asked for the tree's end.
+  static bool end_asked(int signals) {
+    bool asked = false;
+    signalfd_siginfo info;
+    while (::read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      asked = asked || (static_cast<int>(info.ssi_signo) == common::keeper::kEndTreeSignal &&
+                        static_cast<pid_t>(info.ssi_pid) == ::getppid());
+    }
+    return asked;
   }
 };
 
@@ -93,15 +190,20 @@ int main(int argc, char** argv) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   // Only the program's end ends the keeper: signals sent to the program's group pass it by.
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(signal, SIG_IGN);
-  sigset_t child_ended;
-  sigemptyset(&child_ended);
-  sigaddset(&child_ended, SIGCHLD);
-  ::sigprocmask(SIG_BLOCK, &child_ended, nullptr);
-  const int child_signals = ::signalfd(-1, &child_ended, SFD_CLOEXEC | SFD_NONBLOCK);
+  sigset_t watched_signals;
+  sigemptyset(&watched_signals);
+  sigaddset(&watched_signals, SIGCHLD);
+  sigaddset(&watched_signals, common::keeper::kEndTreeSignal);
+  ::sigprocmask(SIG_BLOCK, &watched_signals, nullptr);
+  const int signals = ::signalfd(-1, &watched_signals, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (signals < 0) {
+    report(ReportKind::not_started, errno);
+    return 127;
+  }
 
   Keeper keeper;
-  const bool own_group = std::string_view(argv[1]) == common::keeper::kOwnGroup;
-  if (const int failed = start_child(argv + 2, own_group, keeper.child); failed != 0) {
+  keeper.own_group = std::string_view(argv[1]) == common::keeper::kOwnGroup;
+  if (const int failed = start_child(argv + 2, keeper.own_group, keeper.child); failed != 0) {
     report(ReportKind::not_started, failed);
     return 127;
   }
@@ -113,20 +215,16 @@ int main(int argc, char** argv) {
   }
 
   for (;;) {
-    pollfd watched[2] = {{common::keeper::kLifeFd, POLLIN, 0}, {child_signals, POLLIN, 0}};
-    if (::poll(watched, child_signals >= 0 ? 2 : 1, child_signals >= 0 ? -1 : 100) < 0) {
+    pollfd watched[2] = {{common::keeper::kLifeFd, POLLIN, 0}, {signals, POLLIN, 0}};
+    if (::poll(watched, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     // The program never writes: any event on its pipe is its end.
     if (watched[0].revents != 0) break;
-    if (child_signals >= 0 && (watched[1].revents & POLLIN) != 0) {
-      signalfd_siginfo info;
-      while (::read(child_signals, &info, sizeof info) > 0) {
-      }
-    }
+    if ((watched[1].revents & POLLIN) != 0 && Keeper::end_asked(signals)) break;
     if (keeper.reap_ended()) return 0;
   }
-  keeper.end_tree();
+  keeper.end_tree(signals);
   return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <cstdint>
 
 // How a program and the keeper it starts for each child speak. The keeper is started as
@@ -15,6 +17,10 @@ constexpr int kLifeFd = 3;
 constexpr int kDoneFd = 4;
 // Write end of the keeper's reports to the program that started it.
 constexpr int kReportFd = 5;
+
+// Sent by the program to ask the keeper to end its tree, and then itself. The keeper alone sees
+// the tree whole until it is gone: every process of it whose parent ends passes to the keeper.
+constexpr int kEndTreeSignal = SIGUSR1;
 
 // The first argument: whether the child leads a process group of its own.
 constexpr const char* kOwnGroup = "group";

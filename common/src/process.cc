@@ -30,7 +30,7 @@ Process::Process(Process&& other) noexcept
       report_(other.report_),
       reported_status_(other.reported_status_),
       keeper_reaped_(other.keeper_reaped_),
-      keeper_killed_(other.keeper_killed_),
+      keeper_ending_(other.keeper_ending_),
       exit_status_(other.exit_status_),
       ending_signal_(other.ending_signal_),
       stdout_(std::move(other.stdout_)),
@@ -53,7 +53,7 @@ Process& Process::operator=(Process&& other) noexcept {
     report_ = other.report_;
     reported_status_ = other.reported_status_;
     keeper_reaped_ = other.keeper_reaped_;
-    keeper_killed_ = other.keeper_killed_;
+    keeper_ending_ = other.keeper_ending_;
     exit_status_ = other.exit_status_;
     ending_signal_ = other.ending_signal_;
     stdout_ = std::move(other.stdout_);

@@ -67,8 +67,8 @@ class Process {
   // child. Never goes through a shell. Fails once the program has ended its kept children.
   static Result<Process> start(const LaunchOptions& options);
 
-  // The child's process id. A kept child is reaped by its keeper as soon as it ends, so its id may
-  // then pass to another process; nothing here signals it by its id.
+  // The child's process id. A kept child is reaped by its keeper once the rest of its tree is gone,
+  // so its id may then pass to another process; nothing here signals it by its id.
   int id() const { return pid_; }
   PipeReader& stdout_pipe() { return stdout_; }
   PipeReader& stderr_pipe() { return stderr_; }
@@ -89,7 +89,8 @@ class Process {
   // Ends the child and every process it started, whether or not the child has exited. On Linux
   // every process is stopped before any is killed, so that none passes out of sight: a kept child's
   // tree is everything under its keeper, also a process whose parent has ended (a daemon's double
-  // fork, a `setsid` child of a process that exited); otherwise it is every process under the child
+  // fork, a `setsid` child of a process that exited), which the keeper ends until none is left and
+  // wait() then waits for; otherwise it is every process under the child
   // and every process of its group when it was started in one of its own, but not a process whose
   // parent ended before. On Windows it is every process of its job. On Linux it fails once the
   // child has been reaped (by wait() or try_wait()), as its ids could then name another's; a
@@ -113,7 +114,7 @@ class Process {
   int report_ = -1;  // the read end of the keeper's reports
   std::optional<int> reported_status_;  // the child's wait status, as its keeper reported it
   bool keeper_reaped_ = false;
-  bool keeper_killed_ = false;  // by kill_tree(): wait() then reaps it
+  bool keeper_ending_ = false;  // asked by kill_tree() to end: wait() then reaps it
   std::optional<int> exit_status_;
   std::optional<int> ending_signal_;
   PipeReader stdout_;

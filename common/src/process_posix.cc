@@ -272,7 +272,7 @@ Result<int> Process::wait() {
       // The keeper goes on while processes of the tree whose parent ended are left, unless it
       // has been killed.
       int status = 0;
-      if (keeper_killed_) {
+      if (keeper_ending_) {
         (void)reap(keeper_);
         keeper_reaped_ = true;
       } else if (::waitpid(keeper_, &status, WNOHANG) == keeper_) {
@@ -336,17 +336,16 @@ Status Process::kill_tree() {
   // group's, could then name another's.
   if (exit_status_) return Error{os_error_text(ESRCH)};
   if (keeper_ >= 0) {
-    // The keeper is not reaped before wait(): its id names it, and its descendants are the tree.
-    FrozenTree tree(keeper_, handle_);
-    Status killed = Ok{};
-    // A keeper that has ended has nothing left to keep.
-    if ((handle_ < 0 || ::syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0) != 0) &&
-        errno != ESRCH) {
-      killed = Error{last_os_error_text()};
+    // The keeper ends the tree, which it alone sees whole, and then itself; wait() reaps it. It is
+    // not reaped before, so its pidfd names it; one that has ended has nothing left to keep.
+    const long asked =
+        handle_ >= 0 ? ::syscall(SYS_pidfd_send_signal, handle_, keeper::kEndTreeSignal, nullptr, 0)
+                     : ::kill(keeper_, keeper::kEndTreeSignal);
+    if (asked != 0 && errno != ESRCH) {
+      return Error{last_os_error_text()};
     }
-    keeper_killed_ = killed.ok();
-    tree.kill();
-    return killed;
+    keeper_ending_ = true;
+    return Ok{};
   }
   // Not reaped yet, so the id still names the child even when it has exited, and the group's id
   // names its group alone. Everything is stopped before anything is killed, so that no process of

@@ -19,6 +19,7 @@
 
 #include "os_error.h"
 #include "process.h"
+#include "support/read_all.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -161,6 +162,26 @@ TEST(KeptChild, TheTreeHoldsADaemonThatLeftItsSessionAndParent) {
     EXPECT_TRUE(eventually([&] { return has_ended(daemon[0]); })) << server_is;
     EXPECT_EQ(*child.wait(), server_is == "ends" ? 0 : 128 + SIGKILL);
     EXPECT_TRUE(stat_of(keeper).empty()) << "the keeper is reaped: " << server_is;
+  }
+}
+
+// A tree that moves on faster than a walk of the processes sees it, in the child's group or
+// leaving it, is still ended whole. A walk alone catches it now and then, so it is tried again.
+TEST(KeptChild, ATreeThatMovesOnFasterThanAWalkIsEnded) {
+  for (int trial = 0; trial < 6; ++trial) {
+    const std::vector<std::string> args =
+        trial % 2 == 0 ? std::vector<std::string>{"30"} : std::vector<std::string>{"30", "setsid"};
+    const std::string way = args.back();
+    auto started = common::Process::start(
+        {.program = WANDERER, .args = args, .stdout_mode = common::Stdio::pipe, .own_group = true});
+    ASSERT_TRUE(started.ok()) << way;
+    auto& child = *started;
+    char moving[7];
+    ASSERT_EQ(*child.stdout_pipe().read(moving, sizeof moving), sizeof moving) << way;
+    ASSERT_TRUE(child.kill_tree().ok()) << way;
+    EXPECT_TRUE(child.wait().ok()) << way;
+    // Every process of the tree holds the output: its end is the end of the whole tree.
+    EXPECT_EQ(test_support::read_all(child.stdout_pipe()), "") << way;
   }
 }
 
