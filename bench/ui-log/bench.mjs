@@ -8,6 +8,7 @@ const require = createRequire(join(process.env.NODE_PATH, 'jsdom', 'package.json
 const { JSDOM } = require('jsdom');
 const dom = new JSDOM('<!doctype html><pre id="log"></pre>');
 globalThis.document = dom.window.document;
+globalThis.Node = dom.window.Node;
 
 const compiled = process.argv[2];
 const { LogBuffer } = await import(pathToFileURL(join(compiled, 'log-buffer.js')).href);

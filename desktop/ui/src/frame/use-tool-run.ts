@@ -113,6 +113,15 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
   return { log, logVersion, running, outputRef, start, clear };
 }
 
+const scrollsDue = new WeakSet<HTMLElement>();
+
+// Scrolls to the bottom before the next frame: reading the height lays the log out, which costs
+// much with a long line shown, so a burst of output is laid out once a frame, not once an event.
 export function scrollToBottom(element: HTMLElement | null): void {
-  if (element) element.scrollTop = Math.max(0, element.scrollHeight - element.clientHeight);
+  if (!element || scrollsDue.has(element)) return;
+  scrollsDue.add(element);
+  requestAnimationFrame(() => {
+    scrollsDue.delete(element);
+    element.scrollTop = Math.max(0, element.scrollHeight - element.clientHeight);
+  });
 }
