@@ -145,16 +145,36 @@
     return block;
   }
 
+  // Blocks the browser has laid out since they were marked, where it can tell. An observer also
+  // reports a block not in the page, with no size.
+  var drawn = new WeakSet();
+  var drawing =
+    typeof ResizeObserver === 'function'
+      ? new ResizeObserver(function (entries) {
+          for (var i = 0; i < entries.length; i++) {
+            if (entries[i].contentRect.height > 0) drawn.add(entries[i].target);
+          }
+        })
+      : null;
+
   function layOutInFull(block) {
     if (block.element.className === 'fresh') return;
     block.element.className = 'fresh';
+    drawn.delete(block.element);
+    if (drawing) drawing.observe(block.element);
     fresh.push(block);
   }
 
-  // The blocks of the batch before have been drawn, and their widths kept.
+  // Blocks drawn since the batch before keep their widths from now on. One not drawn yet (the
+  // window hidden, or an error shown in place of the lines) stays laid out in full until it is.
   function settleFreshBlocks() {
-    for (var i = 0; i < fresh.length; i++) fresh[i].element.className = '';
-    fresh = [];
+    fresh = fresh.filter(function (block) {
+      var kept = block.element.parentNode === rows;
+      if (kept && drawing && !drawn.has(block.element)) return true;
+      block.element.className = '';
+      if (drawing) drawing.unobserve(block.element);
+      return false;
+    });
   }
 
   // A block out of view takes the height of the rows it shows: all its lines, but for an empty
