@@ -6,6 +6,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, rmSync } from 'node:f
 import { join } from 'node:path';
 import { launch } from './lib/korrin.mjs';
 import { programCopy } from './lib/program.mjs';
+import { WebDriverError } from './lib/webdriver.mjs';
 
 const program = programCopy('lifecycle');
 const servers = join(program.folder, 'servers');
@@ -150,13 +151,17 @@ test('a server started as the last window closes is ended with the program', asy
     const app = await launch({ binary: program.binary, attach: true });
     t.after(() => app.stop());
     await app.untilHandedOver();
-    // `server-done` comes as the server's thread starts the tool.
+    // `server-done` comes as the server's thread starts the tool. The window can close, and korrin
+    // end, before WebDriver has its answer; what follows waits for korrin to end either way.
     await app.page((args) => {
       const K = window.__KORRIN__;
       K.event.listen('server-done', () => K.window.getCurrent().close())
         .then(() => K.invoke('run_server', { args }));
       return true;
-    }, { path: servers, server: 'web', config: 'closing', port: 8080, https: false, cache: false });
+    }, { path: servers, server: 'web', config: 'closing', port: 8080, https: false, cache: false })
+      .catch((error) => {
+        if (!(error instanceof WebDriverError)) throw error;
+      });
     let closedMore = false;
     await app.until(async () => {
       if (app.program.exitCode !== null || app.program.signalCode !== null) return true;

@@ -299,14 +299,45 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
     return [element.clientWidth < 1024, element.scrollLeft === element.scrollWidth - element.clientWidth];
   }), [true, true]);
   assert.ok(widths.every((w) => w === widths[0]), `scroll widths ${widths}`);
-  const wideLineWidth = await log(() => {
-    const range = document.createRange();
-    const text = Array.from(document.querySelectorAll('#server-log .rows > div'), (b) => Array.from(b.childNodes))
-      .flat().find((n) => n.data?.startsWith('wide '));
-    range.selectNodeContents(text);
-    return range.getBoundingClientRect().width;
-  });
+  // The drawn width of the line that starts with `start`, once its block is in view and drawn.
+  const widthOfLine = async (start) => {
+    const line = (s, measure) => {
+      const text = Array.from(document.querySelectorAll('#server-log .rows > div'), (b) => Array.from(b.childNodes))
+        .flat().find((n) => n.data?.startsWith(s));
+      if (!measure) return text.parentNode.scrollIntoView();
+      const range = document.createRange();
+      range.selectNodeContents(text);
+      return range.getBoundingClientRect().width;
+    };
+    await log(line, start, false);
+    await app.painted(label);
+    return log(line, start, true);
+  };
+  const wideLineWidth = await widthOfLine('wide ');
   assert.ok(wideLineWidth > 2000 && widths[0] >= wideLineWidth, `${wideLineWidth} px within ${widths[0]} px`);
+
+  // A line whose width is not counted (not ASCII) arrives while an error is shown in place of the
+  // lines, and a further error follows: once the lines are back, the log keeps that line's width
+  // wherever it is scrolled.
+  const events = (list) => app.shell((K, l, all) => {
+    for (const [name, message] of all) K.window.getByLabel(l).emit(name, { update: false, error: name === 'server-error', message });
+  }, label, list);
+  const accented = 'é'.repeat(3000);
+  await events([['server-error', 'first'], ['server-status', `${accented}\n`], ['server-error', 'second']]);
+  await app.until(async () => (await logOf(label)) === 'second', { what: 'the second error' });
+  await events([['server-error', 'third']]);
+  await app.until(async () => (await logOf(label)) === 'third', { what: 'the third error' });
+  await events([['server-status', `${Array.from({ length: 300 }, (_, i) => `after ${i}`).join('\n')}\n`]]);
+  await app.until(async () => (await logOf(label))?.endsWith('\nafter 299'), { what: 'the lines after the errors' });
+  // Drawn with the lines back, the line's block keeps its width from the next batch on.
+  await app.painted(label);
+  await emit('settled\n');
+  await app.until(async () => (await logOf(label))?.endsWith('\nsettled'), { what: 'the batch after' });
+  const accentedWidths = [];
+  for (const top of [1e9, 0]) accentedWidths.push(await widthAt(top));
+  const accentedWidth = await widthOfLine('éé');
+  assert.ok(accentedWidths.every((w) => w >= accentedWidth && w > widths[0]),
+    `scroll widths ${accentedWidths} with a line of ${accentedWidth} px`);
 
   // A line of any length is shown by its two ends and a notice between them.
   const long = 'a'.repeat(100_000) + 'b'.repeat(100_000) + 'c'.repeat(100_000);

@@ -111,7 +111,16 @@ export async function launch({ env = {}, binary = korrin, attach = false } = {})
     rmSync(home, { recursive: true, force: true });
     throw error;
   }
-  return new App(driver, { xvfb, display, home, started, program, target, env: programEnv });
+  const app = new App(driver, { xvfb, display, home, started, program, target, env: programEnv });
+  // Every test begins with a script in the page; right after start-up such a run can fail while
+  // the page is still being made, which only means that it is not there yet.
+  try {
+    await app.untilLoaded();
+  } catch (error) {
+    await app.stop();
+    throw error;
+  }
+  return app;
 }
 
 async function startDriver(options) {
@@ -290,7 +299,9 @@ class App {
     mkdirSync(outputDir, { recursive: true });
     const file = join(outputDir, `${name}.png`);
     const result = spawnSync(screenshotTool, [file], { env: { ...process.env, DISPLAY: this.display } });
-    if (result.status !== 0) throw new Error(`screenshot failed: ${result.stderr}`);
+    // A tool that could not be started has no output, only the error that says why.
+    if (result.error) throw new Error(`screenshot failed: ${result.error.message}`);
+    if (result.status !== 0) throw new Error(`screenshot failed (${result.signal ?? `status ${result.status}`}): ${result.stderr}`);
     return file;
   }
 

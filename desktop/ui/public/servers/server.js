@@ -39,6 +39,8 @@
   // Blocks with a line of unknown width, laid out in full until they have been drawn.
   var fresh = [];
   var lineCount = 0;
+  // The widest known line width; -1 when a dropped line may have been the widest.
+  var widest = 0;
 
   // The width of one character where the log's font gives every printable ASCII character the
   // same, as fixed-width fonts do; 0 where it does not, or where the page has no layout.
@@ -143,16 +145,36 @@
     return block;
   }
 
+  // Blocks the browser has laid out since they were marked, where it can tell. An observer also
+  // reports a block not in the page, with no size.
+  var drawn = new WeakSet();
+  var drawing =
+    typeof ResizeObserver === 'function'
+      ? new ResizeObserver(function (entries) {
+          for (var i = 0; i < entries.length; i++) {
+            if (entries[i].contentRect.height > 0) drawn.add(entries[i].target);
+          }
+        })
+      : null;
+
   function layOutInFull(block) {
     if (block.element.className === 'fresh') return;
     block.element.className = 'fresh';
+    drawn.delete(block.element);
+    if (drawing) drawing.observe(block.element);
     fresh.push(block);
   }
 
-  // The blocks of the batch before have been drawn, and their widths kept.
+  // Blocks drawn since the batch before keep their widths from now on. One not drawn yet (the
+  // window hidden, or an error shown in place of the lines) stays laid out in full until it is.
   function settleFreshBlocks() {
-    for (var i = 0; i < fresh.length; i++) fresh[i].element.className = '';
-    fresh = [];
+    fresh = fresh.filter(function (block) {
+      var kept = block.element.parentNode === rows;
+      if (kept && drawing && !drawn.has(block.element)) return true;
+      block.element.className = '';
+      if (drawing) drawing.unobserve(block.element);
+      return false;
+    });
   }
 
   // A block out of view takes the height of the rows it shows: all its lines, but for an empty
@@ -163,19 +185,27 @@
     block.element.style.setProperty('contain-intrinsic-height', count * rowHeight + 'px');
   }
 
+  // Lines dropped off: when one of them was the widest, the others are looked through again.
+  function forgetWidths(widths) {
+    for (var i = 0; i < widths.length && widest > 0; i++) {
+      if (widths[i] >= widest) widest = -1;
+    }
+  }
+
   function dropOldestLines(count) {
     lineCount -= count;
     while (count > 0) {
       var block = blocks[0];
       if (count >= block.nodes.length) {
         count -= block.nodes.length;
+        forgetWidths(block.widths);
         rows.removeChild(block.element);
         blocks.shift();
         continue;
       }
       for (var i = 0; i < count; i++) block.element.removeChild(block.nodes[i]);
       block.nodes.splice(0, count);
-      block.widths.splice(0, count);
+      forgetWidths(block.widths.splice(0, count));
       block.chars -= block.sizes.splice(0, count).reduce(function (a, b) {
         return a + b;
       }, 0);
@@ -203,6 +233,7 @@
       block.element.appendChild(line.node);
       block.nodes.push(line.node);
       block.widths.push(line.width);
+      if (widest >= 0) widest = Math.max(widest, line.width);
       if (line.width < 0) layOutInFull(block);
       block.sizes.push(line.size);
       block.chars += line.size;
@@ -212,12 +243,15 @@
     lineCount += texts.length;
   }
 
-  // The log is as wide as its widest line of known width, rounded up as layout may round.
+  // The log is as wide as its widest line of known width, rounded up as layout may round. The
+  // lines are looked through again only when the widest may have dropped off.
   function fitWidth() {
-    var widest = 0;
-    for (var b = 0; b < blocks.length; b++) {
-      for (var i = 0; i < blocks[b].widths.length; i++) {
-        widest = Math.max(widest, blocks[b].widths[i]);
+    if (widest < 0) {
+      widest = 0;
+      for (var b = 0; b < blocks.length; b++) {
+        for (var i = 0; i < blocks[b].widths.length; i++) {
+          widest = Math.max(widest, blocks[b].widths[i]);
+        }
       }
     }
     rows.style.minWidth = Math.ceil(widest) + 1 + 'px';

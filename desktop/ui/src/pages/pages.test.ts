@@ -23,7 +23,10 @@ describe('server log page', () => {
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
   });
-  afterEach(() => vi.useRealTimers());
+  afterEach(() => {
+    vi.useRealTimers();
+    vi.restoreAllMocks();
+  });
 
   const status = (message: string) => ({ update: false, error: false, message });
   const log = () => document.getElementById('server-log')!;
@@ -156,6 +159,28 @@ describe('server log page', () => {
     expect(shown()).toBe(
       `E\n${'x'.repeat(65_536)} … 1 characters of this line not shown ${'x'.repeat(65_536)}`,
     );
+  });
+
+  test('is as wide as its widest kept line, narrower once that line drops off', async () => {
+    // A font of 10 px for every character, so that widths are known without a layout.
+    vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (
+      this: HTMLElement,
+    ) {
+      return new DOMRect(0, 0, this.textContent!.length * 10, 24);
+    });
+    loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
+    runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
+    const minWidth = () => {
+      shown();
+      return log().querySelector<HTMLElement>('.rows')!.style.minWidth;
+    };
+    const short = Array.from({ length: 9_999 }, () => 'x').join('\n');
+    shell.emit('server-status', status(`${'w'.repeat(300)}\n${short}\n`));
+    expect(minWidth()).toBe('3001px');
+    shell.emit('server-status', status('a\tb\n'));
+    expect(minWidth()).toBe('91px');
+    shell.emit('server-status', status(`${'z'.repeat(50)}\n`));
+    expect(minWidth()).toBe('501px');
   });
 
   test('the log takes the focus when the page opens', () => {
