@@ -13,6 +13,16 @@ import { showView, untilView } from './lib/views.mjs';
 const program = programCopy('typing');
 const tree = join(program.folder, 'tree');
 const hold = (name) => join(program.folder, `hold-${name}`);
+
+// Runs `body` while the fake tools given by `names` are held; none is held afterwards.
+async function holding(names, body) {
+  for (const name of names) writeFileSync(hold(name), '');
+  try {
+    await body();
+  } finally {
+    for (const name of names) rmSync(hold(name), { force: true });
+  }
+}
 let app;
 let setText, click, button, pressOk, log, runEnded;
 
@@ -130,9 +140,7 @@ async function fillServer(host) {
 }
 
 test('Builder then Package overlapping: the Builder\'s end leaves the Package run busy and its log its own', async () => {
-  writeFileSync(hold('hostb'), '');
-  writeFileSync(hold('hostp'), '');
-  try {
+  await holding(['hostb', 'hostp'], async () => {
     await watchEnds('kilnery');
     await showView(app, 'builder');
     await fillServer('hostb');
@@ -150,17 +158,12 @@ test('Builder then Package overlapping: the Builder\'s end leaves the Package ru
     assert.equal(await app.page(() => document.querySelector('input[name=host]').matches(':disabled')), true);
     assert.equal(await disabledItems(), 7);
     app.saveDisplay('runs-package-after-build-ended');
-  } finally {
-    rmSync(hold('hostb'), { force: true });
-    rmSync(hold('hostp'), { force: true });
-  }
+  });
   assert.equal(await runEnded('the package run'), 'kilnery hostp\nend hostp\nDone');
 });
 
 test('two Theme runs through the Alt keys: the first one\'s end leaves the second busy', async () => {
-  writeFileSync(hold('one'), '');
-  writeFileSync(hold('two'), '');
-  try {
+  await holding(['one', 'two'], async () => {
     await watchEnds('theme');
     await showView(app, 'theme');
     await click('Clean:');
@@ -179,9 +182,6 @@ test('two Theme runs through the Alt keys: the first one\'s end leaves the secon
     assert.equal((await button('Ok')).disabled, true);
     assert.equal(await disabledItems(), 7);
     app.saveDisplay('runs-second-theme-after-first-ended');
-  } finally {
-    rmSync(hold('one'), { force: true });
-    rmSync(hold('two'), { force: true });
-  }
+  });
   assert.equal(await runEnded('the second theme run'), 'skinrunner two\nend two\nDone');
 });
