@@ -23,7 +23,11 @@ bool needs_separator(token_type before, std::string_view before_text, std::strin
   const char b = after_text.front();
   if (a == '/' && b == '*') return true;
   if (a == '\\') return true;
-  if (is_name(a)) {
+  // A token other than a string or a delimiter ends in white space only where that space closes
+  // an escape: the token still ends in a name character, and what follows would continue it.
+  const bool name_end = is_name(a) || (is_space(a) && before != token_type::string &&
+                                       before != token_type::bad_string);
+  if (name_end) {
     if (is_name(b) || b == '\\') return true;
     if (b == '(' && before == token_type::ident) return true;
     if (is_numeric(before) && (b == '.' || b == '%' || b == '+')) return true;

@@ -162,6 +162,8 @@ TEST(Level1, KeepsWhatItCannotProveSafe) {
            "a{animation-name:white;font-family:black}"},
           {"a{content:\"\\\"\"}.b\\:c{d:e}", "a{content:\"\\\"\"}.b\\:c{d:e}"},
           {"a{b:c/**/d;e:1/**/0}", "a{b:c/**/d;e:1/**/0}"},
+          // The space after a hex escape belongs to it: a dropped "+" must not join the number on.
+          {"a{b:\\4FF +1}", "a{b:\\4FF /**/1}"},
           {"@supports (display: grid) and (not (display: inline-grid)){a{b:c}}",
            "@supports (display:grid) and (not (display:inline-grid)){a{b:c}}"},
           {"@foo bar { baz  :  0px  qux }", "@foo bar{baz:0px qux}"},
