@@ -43,7 +43,13 @@ common::Process start(const std::string& script, std::vector<std::string> args =
 // The fields of /proc/<pid>/stat after the name; empty once the process is gone.
 std::vector<std::string> stat_of(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    // The process went between the open and the read.
+    text.clear();
+  }
   std::vector<std::string> fields;
   const auto name_end = text.rfind(") ");
   if (name_end == std::string::npos) return fields;

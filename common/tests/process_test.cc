@@ -70,7 +70,12 @@ TEST(Process, KillEndsTheChildAndTryWaitSeesIt) {
 // Whether the process is gone, or has ended and waits only to be reaped by its new parent.
 bool has_ended(int pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string stat;
+  try {
+    stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return true;  // gone between the open and the read
+  }
   const auto state = stat.rfind(") ");
   return state == std::string::npos || stat.compare(state + 2, 1, "Z") == 0;
 }
