@@ -108,6 +108,10 @@ struct StatusPayload {
   bool update = false;
   bool error = false;
   std::string message;
+  // With `update`: how many complete lines above the current one the message replaces too.
+  int up = 0;
+  // With `update`: the current line is cut; this many of its characters are not shown.
+  std::uint64_t hidden = 0;
 };
 
 }  // namespace korrin

@@ -47,6 +47,8 @@ void write_status_payload_json(const StatusPayload& payload, std::string& out) {
   out += payload.error ? "true" : "false";
   out += ",\"message\":";
   append_json_string(out, payload.message);
+  if (payload.up != 0) out += ",\"up\":" + std::to_string(payload.up);
+  if (payload.hidden != 0) out += ",\"hidden\":" + std::to_string(payload.hidden);
   out += '}';
 }
 

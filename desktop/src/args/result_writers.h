@@ -16,7 +16,8 @@ nlohmann::ordered_json trimlet_lists_to_json(const TrimletLists& lists);
 nlohmann::ordered_json packages_to_json(const std::vector<Package>& packages);
 nlohmann::ordered_json server_packages_to_json(const std::vector<ServerPackage>& packages);
 
-// Appends {"update":…,"error":…,"message":"…"} with no space anywhere.
+// Appends {"update":…,"error":…,"message":"…"} with no space anywhere, then "up" and "hidden"
+// when they are not 0.
 void write_status_payload_json(const StatusPayload& payload, std::string& out);
 std::string status_payload_json(const StatusPayload& payload);
 // Adds the member "run" after the others of a payload's JSON text: {…,"message":"…","run":7}.

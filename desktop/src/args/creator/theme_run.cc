@@ -8,7 +8,6 @@
 #include "args/creator/ensure_sdk.h"
 #include "args/creator/theme_name.h"
 #include "args/relay/child_relay.h"
-#include "args/relay/chunk_filter.h"
 #include "expand_path.h"
 #include "process.h"
 #include "utf8.h"
@@ -32,9 +31,8 @@ bool run_sencha(shell::Window& window, const CreatorOptions& options, std::vecto
     send_error(window, fmt::format("Error: {}\n", child.error()));
     return false;
   }
-  const relay::ChunkRules rules{.cursor_up = "[2A"};
-  relay::relay_child_output(*child, window, relay::StreamRelay::chunks("creator-status", rules),
-                            relay::StreamRelay::chunks("creator-status", rules), options.pause);
+  relay::relay_child_output(*child, window, {.event = "creator-status"},
+                            relay::StreamRelay{"creator-status"}, options.pause);
   // Sencha Cmd's exit status says nothing the log has not shown.
   (void)child->wait();
   return true;
@@ -76,7 +74,15 @@ std::vector<std::string> theme_arguments(const std::string& base, const std::str
 }
 
 std::string without_extended_prefix(std::string text) {
-  return relay::remove_all(text, "\\\\?");
+  constexpr std::string_view kPrefix = "\\\\?";
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(kPrefix); at != std::string::npos; at = text.find(kPrefix, from)) {
+    out.append(text, from, at - from);
+    from = at + kPrefix.size();
+  }
+  out.append(text, from);
+  return out;
 }
 
 RunEnd run(const ThemeArgs& args, shell::Window& window, const CreatorOptions& options) {

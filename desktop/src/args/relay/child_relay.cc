@@ -24,15 +24,6 @@ class StoppableWindow : public shell::Window {
   const common::StopSignal& stop_;
 };
 
-void pump(common::ByteSource& stream, shell::Window& window, const StreamRelay& relay,
-          std::chrono::milliseconds pause) {
-  if (relay.pump == StreamRelay::Pump::lines) {
-    pump_error_lines(stream, window, relay.event, pause);
-  } else {
-    pump_output_chunks(stream, window, relay.event, relay.rules, pause);
-  }
-}
-
 }  // namespace
 
 void relay_child_output(common::Process& child, shell::Window& window, const StreamRelay& output,
@@ -44,8 +35,8 @@ void relay_child_output(common::Process& child, shell::Window& window, const Str
     std::optional<StoppableWindow> stoppable;
     if (stop != nullptr) stoppable.emplace(window, *stop);
     shell::Window& to = stoppable ? static_cast<shell::Window&>(*stoppable) : window;
-    pump(drain.output(), to, output, pause);
-    if (errors) pump(drain.errors(), to, *errors, pause);
+    pump_stream(drain.output(), to, output, pause);
+    if (errors) pump_stream(drain.errors(), to, *errors, pause);
   }
   // The allocator would keep what the run freed; an idle program shrinks back instead.
   common::return_free_memory();

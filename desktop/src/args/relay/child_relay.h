@@ -4,26 +4,13 @@
 #include <optional>
 #include <string>
 
-#include "args/relay/chunk_filter.h"
+#include "args/relay/pumps.h"
 #include "args/relay/status_events.h"
 #include "process.h"
 #include "shell/window.h"
 #include "stop_signal.h"
 
 namespace korrin::relay {
-
-// Which pump relays one stream of a child, and as which event.
-struct StreamRelay {
-  enum class Pump { chunks, lines };
-  Pump pump = Pump::chunks;
-  std::string event;
-  ChunkRules rules;  // for Pump::chunks
-
-  static StreamRelay chunks(std::string event, ChunkRules rules) {
-    return {Pump::chunks, std::move(event), std::move(rules)};
-  }
-  static StreamRelay lines(std::string event) { return {Pump::lines, std::move(event), {}}; }
-};
 
 // Relays a started child's piped output to the window: all of standard output first, then what
 // standard error said (when `errors` is given and the child's standard error is piped). Both pipes

@@ -63,9 +63,9 @@ void run_exporter(shell::Window& window, const ExportArgs& args, const RunOption
 
   auto child = common::Process::start(launch);
   if (!child) return fail(child.error());
-  relay::relay_child_output(*child, window,
-                            relay::StreamRelay::chunks(events.status, {.cursor_up = "[3A"}),
-                            relay::StreamRelay::lines(events.error), options.pause);
+  relay::relay_child_output(*child, window, {.event = events.status},
+                            relay::StreamRelay{.event = events.error, .error = true},
+                            options.pause);
   relay::pause_before_event(options.pause);
   relay::send_status(window, events.done, {false, false, "Done"});
   (void)child->wait();

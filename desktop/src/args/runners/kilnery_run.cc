@@ -38,8 +38,7 @@ bool run_build(shell::Window& window, const SablBuilderArgs& args, const RunOpti
   if (!child) return false;
   relay::relay_child_output(
       *child, window,
-      relay::StreamRelay::chunks(events.status, {.cursor_up = "[2A", .report_read_errors = true}),
-      std::nullopt, options.pause);
+      {.event = events.status, .report_read_errors = true}, std::nullopt, options.pause);
   (void)child->wait();
   return true;
 }

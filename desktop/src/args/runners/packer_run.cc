@@ -27,8 +27,8 @@ void run_packer(shell::Window& window, const PackerArgs& args, const RunOptions&
   if (!child) return;
   relay::relay_child_output(
       *child, window,
-      relay::StreamRelay::chunks(events.status, {.cursor_up = "[1A", .first_line = true}),
-      relay::StreamRelay::lines(events.error), options.pause);
+      {.event = events.status}, relay::StreamRelay{.event = events.error, .error = true},
+      options.pause);
   relay::pause_before_event(options.pause);
   relay::send_status(window, events.done, {false, false, "Done"});
   (void)child->wait();

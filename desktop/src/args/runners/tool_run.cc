@@ -35,9 +35,8 @@ std::optional<common::Process> start_or_report(shell::Window& window, std::strin
 
 void relay_both_as_status(common::Process& child, shell::Window& window,
                           const std::string& status_event, const RunOptions& options) {
-  const relay::ChunkRules rules{.cursor_up = "[2A"};
-  relay::relay_child_output(child, window, relay::StreamRelay::chunks(status_event, rules),
-                            relay::StreamRelay::chunks(status_event, rules), options.pause);
+  relay::relay_child_output(child, window, {.event = status_event}, relay::StreamRelay{status_event},
+                            options.pause);
 }
 
 }  // namespace korrin::runners

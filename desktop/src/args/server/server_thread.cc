@@ -19,7 +19,6 @@ namespace {
 constexpr std::string_view kPage = "servers/server.html";
 constexpr std::string_view kStatusEvent = "server-status";
 constexpr std::string_view kErrorEvent = "server-error";
-constexpr std::string_view kCursorUp = "[2A";
 
 void report_failure(const ServerLaunch& launch, std::string_view failure) {
   auto window = launch.app->window(launch.calling_window);
@@ -128,8 +127,7 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
   common::Process& process = child->process_for_relay();
   relay::relay_child_output(
       process, **window,
-      relay::StreamRelay::chunks(std::string(kStatusEvent), {.cursor_up = std::string(kCursorUp)}),
-      relay::StreamRelay::chunks(std::string(kErrorEvent), {.cursor_up = std::string(kCursorUp)}),
+      {.event = std::string(kStatusEvent)}, relay::StreamRelay{std::string(kErrorEvent)},
       options.pause, &child->relay_stop());
   (void)child->has_exited();
   // Before the pipes close: a tool that writes into a closed pipe ends, and the processes it
