@@ -1,5 +1,6 @@
-// Feeds arbitrary tool output, cut into arbitrary reads, through both pumps and checks what every
-// message must be: valid UTF-8, bounded, newline-terminated and free of what the filters remove.
+// Feeds arbitrary tool output, cut into arbitrary reads, through the relay and checks what every
+// payload must be: valid UTF-8 without escape or control characters other than LF and TAB, lines
+// no longer than the cut, redraws within reach; and that a page can apply them all.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "args/relay/line_model.h"
+#include "args/relay/long_line.h"
 #include "args/relay/pumps.h"
+#include "args/relay/run_log.h"
 #include "utf8.h"
 
 namespace {
@@ -41,44 +45,46 @@ class Reads : public common::ByteSource {
 
 class CheckingWindow : public korrin::shell::Window {
  public:
-  explicit CheckingWindow(bool lines) : lines_(lines) {}
   std::string label() const override { return "fuzz"; }
   void set_title(std::string) override {}
   korrin::shell::App& app() override { std::abort(); }
   void emit(std::string_view, std::string payload_json) override {
-    auto payload = nlohmann::json::parse(payload_json);
-    std::string message = payload.at("message").get<std::string>();
+    auto json = nlohmann::json::parse(payload_json);
+    korrin::StatusPayload payload{json.at("update").get<bool>(), json.at("error").get<bool>(),
+                                  json.at("message").get<std::string>(), json.value("up", 0),
+                                  json.value("hidden", std::uint64_t{0})};
+    const std::string& message = payload.message;
     if (!common::utf8::is_valid(message)) std::abort();
-    if (lines_) {
-      if (message.empty()) std::abort();
-      return;
+    for (unsigned char c : message) {
+      if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) std::abort();
     }
-    if (message.empty() || message.back() != '\n') std::abort();
-    if (message.size() > 3 * (korrin::relay::kChunkSize + 3) + 1) std::abort();
-    if (message.find_first_of("\x1B\r") != std::string::npos) std::abort();
-    if (message == last_) std::abort();
-    last_ = message;
+    std::size_t from = 0;
+    for (;;) {
+      std::size_t end = std::min(message.find('\n', from), message.size());
+      if (korrin::relay::units_of(std::string_view(message).substr(from, end - from)) >
+          korrin::relay::kLineHead + korrin::relay::kLineTail) {
+        std::abort();
+      }
+      if (end == message.size()) break;
+      from = end + 1;
+    }
+    if (payload.up < 0 || payload.up > static_cast<int>(korrin::relay::kRedrawLines)) std::abort();
+    if (payload.hidden > 0 && (!payload.update || payload.up != 0)) std::abort();
+    if ((payload.up != 0 || payload.hidden != 0) && !payload.update) std::abort();
+    log_.apply(payload);
   }
 
  private:
-  bool lines_;
-  std::string last_;
+  korrin::relay::RunLog log_;
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const std::uint8_t mode = data[0] % 5;
   Reads reads(data + 1, size - 1);
-  CheckingWindow window(mode == 4);
-  if (mode == 4) {
-    korrin::relay::pump_error_lines(reads, window, "fuzz-error", std::chrono::milliseconds(0));
-  } else {
-    const char* cursor_up[] = {"[1A", "[2A", "[3A", "[2A"};
-    korrin::relay::ChunkRules rules{.cursor_up = cursor_up[mode], .first_line = mode == 0};
-    korrin::relay::pump_output_chunks(reads, window, "fuzz-status", rules,
-                                      std::chrono::milliseconds(0));
-  }
+  CheckingWindow window;
+  korrin::relay::pump_stream(reads, window, {.event = "fuzz", .error = data[0] % 2 == 1},
+                             std::chrono::milliseconds(0));
   return 0;
 }

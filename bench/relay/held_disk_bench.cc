@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   });
   const auto start = std::chrono::steady_clock::now();
   std::vector<LastStatusWindow> windows(children.size());
-  const StreamRelay stream = StreamRelay::chunks("bench-status", {.cursor_up = "[2A"});
-  const StreamRelay errors = StreamRelay::chunks("bench-error", {.cursor_up = "[2A"});
+  const StreamRelay stream{.event = "bench-status"};
+  const StreamRelay errors{.event = "bench-error"};
   std::vector<std::thread> relays;
   for (std::size_t i = 0; i < children.size(); ++i) {
     relays.emplace_back([&, i] {

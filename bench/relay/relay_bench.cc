@@ -1,8 +1,8 @@
 // The output relay's cost per MiB of tool output, against `cat` of the same bytes through a pipe
 // (the floor: a child writing and the parent reading, nothing else). Pauses are set to zero, so
-// the figure is the filters, the UTF-8 handling and the payload writing.
+// the figure is the line model, the UTF-8 handling and the payload writing.
 //
-//   relay_bench [MiB]      prints milliseconds per MiB for both and their ratio (goal: under 2)
+//   relay_bench [MiB]      prints milliseconds per MiB for both and their ratio (goal: under 1.5)
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -87,21 +87,16 @@ int main(int argc, char** argv) {
       NullWindow window;
       auto child = cat(file.string(), true);
       korrin::relay::relay_child_output(child, window, output,
-                                        korrin::relay::StreamRelay::lines("bench-error"),
+                                        korrin::relay::StreamRelay{"bench-error", true},
                                         std::chrono::milliseconds(0));
       (void)child.wait();
     });
   };
-  const double standard =
-      relay(korrin::relay::StreamRelay::chunks("bench-status", {.cursor_up = "[2A"}));
-  const double first_line = relay(
-      korrin::relay::StreamRelay::chunks("bench-status", {.cursor_up = "[1A", .first_line = true}));
+  const double model = relay({.event = "bench-status"});
   std::filesystem::remove(file);
 
   fmt::print("{} MiB of tool output, best of 7\n", mib);
   fmt::print("  cat through a pipe (floor)   {:7.3f} ms/MiB\n", floor / mib);
-  fmt::print("  chunk pump, standard rules   {:7.3f} ms/MiB   {:.2f} x floor\n", standard / mib,
-             standard / floor);
-  fmt::print("  chunk pump, first-line mode  {:7.3f} ms/MiB   {:.2f} x floor\n", first_line / mib,
-             first_line / floor);
+  fmt::print("  line model                   {:7.3f} ms/MiB   {:.2f} x floor\n", model / mib,
+             model / floor);
 }

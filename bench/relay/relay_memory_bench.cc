@@ -75,10 +75,9 @@ void relay_one(const std::vector<std::string>& args, const StreamRelay& output,
   (void)child->wait();
 }
 
-const StreamRelay kPackerOutput =
-    StreamRelay::chunks("bench-status", {.cursor_up = "[1A", .first_line = true});
-const StreamRelay kPackerErrors = StreamRelay::lines("bench-error");
-const StreamRelay kPackageStream = StreamRelay::chunks("bench-status", {.cursor_up = "[2A"});
+const StreamRelay kPackerOutput{.event = "bench-status"};
+const StreamRelay kPackerErrors{.event = "bench-error", .error = true};
+const StreamRelay kPackageStream{.event = "bench-status"};
 
 }  // namespace
 

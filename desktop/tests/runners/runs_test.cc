@@ -29,6 +29,21 @@ const RunOptions kNoPause{std::chrono::milliseconds(0)};
 
 class ToolRuns : public korrin::testing::ToolFolderTest {};
 
+// The events with each run of appends to the same stream joined: where a burst is cut into events
+// depends on the reads.
+Events joined(const Events& events) {
+  Events out;
+  for (const auto& e : events) {
+    if (!out.empty() && !e.update && !out.back().update && out.back().name == e.name &&
+        out.back().error == e.error) {
+      out.back().message += e.message;
+    } else {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
 TEST_F(ToolRuns, ThemePackerRelaysOutputThenErrorLinesThenDone) {
   script(
       "err:warning 1\\n\n"
@@ -36,10 +51,9 @@ TEST_F(ToolRuns, ThemePackerRelaysOutputThenErrorLinesThenDone) {
       "err:warning 2\n"
       "exit:3\n");
   run_packer(window_, {.theme = "dark", .packages = "a b"}, kNoPause);
-  EXPECT_EQ(window_.events(), (Events{
-                                  {"theme-status", false, false, "building\n"},
-                                  {"theme-error", false, true, "warning 1\n"},
-                                  {"theme-error", false, true, "warning 2"},
+  EXPECT_EQ(joined(window_.events()), (Events{
+                                  {"theme-status", false, false, "building\nleft over\n"},
+                                  {"theme-error", false, true, "warning 1\nwarning 2\n"},
                                   {"theme-done", false, false, "Done"},
                               }));
   EXPECT_EQ(recorded_args(), (std::vector<std::string>{"-t", "dark", "--package", "a b"}));
@@ -214,10 +228,18 @@ TEST_F(ToolRuns, AToolThatFillsStandardErrorFirstDoesNotStall) {
   script("errfill:1048576\nout:finished\\n\n");
   run_packer(window_, {.theme = "t"}, kNoPause);
   auto events = window_.events();
-  ASSERT_EQ(events.size(), 1u + 1048576 / 1024 + 1);
+  ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
-  EXPECT_EQ(events[1], (SentEvent{"theme-error", false, true, std::string(1023, 'e') + "\n"}));
   EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
+  std::string relayed;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].name, "theme-error");
+    EXPECT_TRUE(events[i].error);
+    relayed += events[i].message;
+  }
+  std::string written;
+  for (int i = 0; i < 1024; ++i) written += std::string(1023, 'e') + "\n";
+  EXPECT_TRUE(relayed == written);
 }
 
 // FNV-1a: a stand-in for megabytes that a failed comparison would print.
@@ -241,7 +263,8 @@ TEST_F(ToolRuns, HeldStandardErrorArrivesWholeAndInOrderAfterStandardOutput) {
     EXPECT_EQ(events[i].name, "theme-error");
     relayed += events[i].message;
   }
-  const std::string written = korrin::testing::numbered_lines(size);
+  // The stream's last line is ended with the stream.
+  const std::string written = korrin::testing::numbered_lines(size) + "\n";
   EXPECT_EQ(relayed.size(), written.size());
   EXPECT_EQ(checksum(relayed), checksum(written));
 }
@@ -262,7 +285,7 @@ TEST_F(ToolRuns, AFailedSpillIsReportedOnItsStreamAndTheRunGoesOn) {
   auto events = window_.events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
-  EXPECT_EQ(events[1], (SentEvent{"theme-error", false, true, std::string(1023, 'e') + "\n"}));
+  EXPECT_EQ(events[1].message.substr(0, 1024), std::string(1023, 'e') + "\n");
   EXPECT_LE(events.size(), 2 + (1u << 20) / 1024 + 1);
   EXPECT_EQ(events[events.size() - 2].name, "theme-error");
   EXPECT_EQ(events[events.size() - 2].message.rfind("Error: Could not hold the output: ", 0), 0u)
