@@ -13,7 +13,7 @@ let app;
 
 before(async () => {
   // With the theme "wait": marks that it runs, then waits for the file "release". Otherwise it
-  // redraws a line, repeats it, writes to standard error first, and fails.
+  // redraws a line, prints it again, writes to standard error first, and fails.
   program.script('bin/skinrunner', [
     'if [ "$2" = wait ]; then',
     '  here=$(dirname "$0")/..',
@@ -60,9 +60,18 @@ test('packer relays the tool output, then its error lines, then Done, to the cal
   const events = await app.until(() => app.page(() =>
     window.__packerEvents.some(([name]) => name === 'theme-done') && window.__packerEvents),
   { what: 'theme-done' });
-  assert.deepEqual(events, [
-    ['theme-status', { update: false, error: false, message: 'building\n' }],
-    ['theme-status', { update: true, error: false, message: 'done\n' }],
+  // Appends to one stream joined: where a stream is cut into events depends on its reads.
+  const joined = [];
+  for (const [name, payload] of events) {
+    const last = joined.at(-1);
+    if (last && last[0] === name && !last[1].update && !payload.update) {
+      last[1] = { ...last[1], message: last[1].message + payload.message };
+    } else {
+      joined.push([name, payload]);
+    }
+  }
+  assert.deepEqual(joined, [
+    ['theme-status', { update: false, error: false, message: 'building\nleft over\nbuilding\ndone\n' }],
     ['theme-error', { update: false, error: true, message: 'warning one\n' }],
     ['theme-done', { update: false, error: false, message: 'Done' }],
   ]);

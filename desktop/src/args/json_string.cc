@@ -5,7 +5,17 @@ namespace korrin {
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    // Text that needs no escape is copied in runs.
+    std::size_t end = at;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x20 && text[end] != '"' &&
+           text[end] != '\\') {
+      ++end;
+    }
+    out.append(text, at, end - at);
+    if (end == text.size()) break;
+    at = end;
+    const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
       case '"':

@@ -41,6 +41,7 @@ nlohmann::ordered_json server_packages_to_json(const std::vector<ServerPackage>&
 }
 
 void write_status_payload_json(const StatusPayload& payload, std::string& out) {
+  out.reserve(out.size() + payload.message.size() + 64);
   out += "{\"update\":";
   out += payload.update ? "true" : "false";
   out += ",\"error\":";

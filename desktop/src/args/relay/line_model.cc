@@ -13,6 +13,9 @@ constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 // Escape parameters beyond this are ignored: no sequence this model applies needs more.
 constexpr std::size_t kParameterLimit = 32;
+// Texts of rows gone kept for new ones: a line costs no allocation of its own.
+constexpr std::size_t kSpareRows = 512;
+constexpr std::size_t kSpareCapacity = 1024;
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool is_printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
@@ -39,6 +42,7 @@ LineModel::LineModel(const Clock& clock, std::chrono::milliseconds pace, bool er
     : clock_(clock), pace_(pace), partial_delay_(partial_delay), error_(error) {}
 
 void LineModel::feed(std::string_view bytes) {
+  fed_at_ = clock_.now();
   std::string joined;
   if (!held_.empty()) {
     joined = std::move(held_);
@@ -52,6 +56,7 @@ void LineModel::feed(std::string_view bytes) {
 }
 
 void LineModel::finish() {
+  fed_at_ = clock_.now();
   if (!held_.empty()) {
     std::string rest = common::utf8::to_valid(held_);
     held_.clear();
@@ -286,6 +291,10 @@ void LineModel::new_line() {
   }
   if (cursor_row().cut) floor_ = rows_.size();  // a cut line is never redrawn
   rows_.emplace_back();
+  if (!spare_.empty()) {
+    rows_.back().text = std::move(spare_.back());
+    spare_.pop_back();
+  }
   row_ = bottom();
   col_ = 0;
   current_since_.reset();
@@ -339,13 +348,13 @@ void LineModel::erase_below() {
   // The page still holds the rows below until the next payload redraws from this one.
   if (row_ + 1 < page_rows_) rows_[row_].dirty = true;
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row_) + 1, rows_.end());
-  if (!current_since_) current_since_ = clock_.now();
+  if (!current_since_) current_since_ = fed_at_;
 }
 
 void LineModel::touch(std::size_t index, std::size_t at) {
   Row& row = rows_[index];
   if (index < page_rows_ && (index + 1 < page_rows_ || at < row.sent)) row.dirty = true;
-  if (index == bottom() && !current_since_) current_since_ = clock_.now();
+  if (index == bottom() && !current_since_) current_since_ = fed_at_;
 }
 
 void LineModel::uncut(std::size_t index) {
@@ -400,6 +409,7 @@ std::vector<StatusPayload> LineModel::flush(bool with_current) {
   if (start == last && !with_current) return out;
 
   StatusPayload next{redraw, error_, {}};
+  next.message.reserve(unsent_bytes_ + 1);
   if (redraw) next.up = static_cast<int>(page_rows_ - 1 - first_dirty);
   for (std::size_t i = start; i <= last; ++i) {
     if (i == last && !with_current) break;
@@ -440,6 +450,12 @@ std::vector<StatusPayload> LineModel::flush(bool with_current) {
   // Lines the cursor can no longer reach are the page's alone.
   const std::size_t unreachable =
       std::max(floor_, rows_.size() > kRedrawLines + 1 ? rows_.size() - kRedrawLines - 1 : 0);
+  for (std::size_t i = 0; i < unreachable && spare_.size() < kSpareRows; ++i) {
+    std::string& text = rows_[i].text;
+    if (text.capacity() > kSpareCapacity) continue;
+    text.clear();
+    spare_.push_back(std::move(text));
+  }
   rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(unreachable));
   floor_ = 0;
   row_ -= unreachable;

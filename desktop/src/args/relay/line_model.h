@@ -99,10 +99,12 @@ class LineModel {
   // after an erase below, until the next payload).
   std::size_t page_rows_ = 1;
 
+  Clock::time_point fed_at_;  // when the bytes being taken in came
   std::optional<Clock::time_point> current_since_;  // the first change to the last row not sent
   std::optional<Clock::time_point> last_sent_;
   std::size_t unsent_bytes_ = 0;
 
+  std::vector<std::string> spare_;
   std::string held_;  // an unfinished character at the end of the last feed
   Escape escape_ = Escape::none;
   std::string parameters_;

@@ -27,13 +27,15 @@ class PacedSender {
     std::unique_lock lock(mutex_);
     model_.feed(bytes);
     send(model_.take());
+    const auto when = model_.due();
     while (model_.held_bytes() >= kHeldLimit) {
-      const auto when = model_.due();
-      if (!when) break;
-      wake_.wait_until(lock, *when, [] { return false; });
+      const auto next = model_.due();
+      if (!next) break;
+      wake_.wait_until(lock, *next, [] { return false; });
       send(model_.take());
     }
-    wake_.notify_all();
+    // Waking the timer for every read would cost more than the reads.
+    if (when && *when < timer_until_) wake_.notify_all();
   }
 
   void finish(const std::string* failure) {
@@ -51,6 +53,7 @@ class PacedSender {
     std::unique_lock lock(mutex_);
     while (!stop.stop_requested()) {
       const auto when = model_.due();
+      timer_until_ = when.value_or(Clock::time_point::max());
       if (!when) {
         wake_.wait(lock, stop, [this] { return model_.due().has_value(); });
       } else if (clock_.now() < *when) {
@@ -72,6 +75,8 @@ class PacedSender {
   std::mutex mutex_;
   std::condition_variable_any wake_;
   LineModel model_;
+  // When the timer wakes next by itself.
+  Clock::time_point timer_until_ = Clock::time_point::min();
   std::jthread timer_;
 };
 
