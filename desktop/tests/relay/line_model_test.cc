@@ -191,6 +191,18 @@ TEST(LineModel, SendsTheHeadOfAnEndlessLineOnce) {
   EXPECT_EQ(relayed.lines[1], "next");
 }
 
+// What waits to be sent holds up the reads; a cut line waits in bounded memory, so it never does.
+TEST(LineModel, HoldsTheBytesOfLinesButNotOfACutLine) {
+  FakeClock clock;
+  LineModel model(clock, 10ms, false);
+  model.feed("x\n");
+  model.take();
+  model.feed(std::string(200'000, 'y') + "\n" + std::string(1000, 'z'));
+  EXPECT_GE(model.held_bytes(), 200'000u);
+  for (int i = 0; i < 100; ++i) model.feed(std::string(8192, 'w'));
+  EXPECT_LT(model.held_bytes(), kLineHead + kLineTail + 200'000 + 1000 + 16);
+}
+
 TEST(LineModel, BatchesABurstAndShowsAnUnfinishedLineAfterAWhile) {
   FakeClock clock;
   LineModel model(clock, 10ms, false);

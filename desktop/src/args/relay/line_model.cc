@@ -252,7 +252,8 @@ void LineModel::append(Row& row, std::string_view text, std::size_t units) {
   touch(row_, row.cut ? kNowhere : row.text.size());
   row.text.append(text);
   row.units += units;
-  unsent_bytes_ += text.size();
+  // A cut line holds no more than its ends however much of it waits, so it never holds up reads.
+  if (!row.cut) unsent_bytes_ += text.size();
   if (row.cut) {
     row.tail_sent = false;
     if (row.units > 2 * kLineTail) trim_tail(row);
