@@ -2,7 +2,7 @@
 // as local servers that log to standard error do:
 //   held_disk_bench <seconds> [tools]
 // Starts that many flood_tools (one by default), each writing 100-byte lines to standard error for
-// that many seconds, relays each as korrin relays a server (both streams through the chunk pump, no
+// that many seconds, relays each as korrin relays a server (both streams through the line model, no
 // pauses, all at once), and samples every 100 ms the bytes of the unlinked files this process holds
 // open (the spill files) and its resident memory. Prints one line: seconds, MB written by all,
 // peak disk MiB, peak memory growth MiB, memory growth at the end MiB, seconds until the last relay

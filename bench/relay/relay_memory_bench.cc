@@ -1,8 +1,8 @@
 // Memory and time of relaying a flood of tool output, as korrin relays it (pauses set to zero):
 //   held-lines   600 MB of standard error in 1,000-byte lines while standard output stays open,
-//                then 20 MB of standard output; error lines through the line pump
-//   held-chunks  the same, both streams through the chunk pump
-//   one-line     one 500 MB line without a line feed through the line pump
+//                then 20 MB of standard output; standard error as error events
+//   held-chunks  the same, both streams as status events
+//   one-line     one 500 MB line without a line feed on standard output
 //   repeated     14 runs that each hold 60 MB of standard error, 7 at a time on their own threads
 // For each: the growth of resident memory at its peak and at the end over what it was before, the
 // time and the throughput. run.sh prints them beside those of another build.
