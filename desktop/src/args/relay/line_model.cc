@@ -239,7 +239,11 @@ void LineModel::write(std::string_view character, std::size_t units) {
   if (row.text.compare(col_, length, character) != 0) {
     touch(row_, col_);
     row.units = row.units - units_of(static_cast<unsigned char>(row.text[col_])) + units;
-    row.text.replace(col_, length, character);
+    if (length == character.size()) {
+      std::copy(character.begin(), character.end(), row.text.begin() + col_);
+    } else {
+      row.text.replace(col_, length, character);
+    }
     unsent_bytes_ += character.size();
   }
   col_ += character.size();
@@ -348,8 +352,15 @@ void LineModel::erase_below() {
   if (row_ == bottom()) return;
   // The page still holds the rows below until the next payload redraws from this one.
   if (row_ + 1 < page_rows_) rows_[row_].dirty = true;
+  for (std::size_t i = row_ + 1; i < rows_.size(); ++i) recycle(rows_[i]);
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row_) + 1, rows_.end());
   if (!current_since_) current_since_ = fed_at_;
+}
+
+void LineModel::recycle(Row& row) {
+  if (spare_.size() >= kSpareRows || row.text.capacity() > kSpareCapacity) return;
+  row.text.clear();
+  spare_.push_back(std::move(row.text));
 }
 
 void LineModel::touch(std::size_t index, std::size_t at) {
@@ -451,12 +462,7 @@ std::vector<StatusPayload> LineModel::flush(bool with_current) {
   // Lines the cursor can no longer reach are the page's alone.
   const std::size_t unreachable =
       std::max(floor_, rows_.size() > kRedrawLines + 1 ? rows_.size() - kRedrawLines - 1 : 0);
-  for (std::size_t i = 0; i < unreachable && spare_.size() < kSpareRows; ++i) {
-    std::string& text = rows_[i].text;
-    if (text.capacity() > kSpareCapacity) continue;
-    text.clear();
-    spare_.push_back(std::move(text));
-  }
+  for (std::size_t i = 0; i < unreachable; ++i) recycle(rows_[i]);
   rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(unreachable));
   floor_ = 0;
   row_ -= unreachable;

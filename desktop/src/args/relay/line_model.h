@@ -78,6 +78,8 @@ class LineModel {
   void erase_below();
   // Notes a change at byte `at` of row `index`.
   void touch(std::size_t index, std::size_t at);
+  // Keeps the row's text for a new row.
+  void recycle(Row& row);
   // Makes a cut row a plain empty one, when the cursor edits it otherwise than at its end.
   void uncut(std::size_t index);
   bool lines_changed() const;
