@@ -45,7 +45,7 @@ test('a theme run from "Ok" to its ending event', async () => {
   expect(screen.getByLabelText('Theme:')).toBeDisabled();
   expect(screen.getByRole('link', { name: 'Server' })).toHaveClass('disabled');
 
-  shell.emit('theme-status', status('1%\n', run));
+  shell.emit('theme-status', status('1%', run));
   shell.emit('theme-status', status('50%\n', run, true));
   shell.emit('theme-status', status('part', run));
   shell.emit('theme-status', status(' two', run));
