@@ -22,8 +22,11 @@ export function serverPageScript(entry: string, fileName: string): Plugin {
         },
       });
       const outputs = (Array.isArray(result) ? result : [result]) as Rolldown.RolldownOutput[];
-      const chunks = outputs.flatMap((output) => output.output).filter((item) => item.type === 'chunk');
-      if (chunks.length !== 1) throw new Error(`the server page built into ${chunks.length} scripts`);
+      const chunks = outputs
+        .flatMap((output) => output.output)
+        .filter((item) => item.type === 'chunk');
+      if (chunks.length !== 1)
+        throw new Error(`the server page built into ${chunks.length} scripts`);
       this.emitFile({ type: 'asset', fileName, source: chunks[0].code });
     },
   };
