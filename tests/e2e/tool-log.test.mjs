@@ -73,7 +73,7 @@ after(async () => {
 // The count of characters the long line does not show, or 0 while none is hidden.
 const hiddenCount = () => app.page(() => {
   const cut = document.querySelector('.output pre .log-cut');
-  return cut ? Number(cut.textContent.replace(/\D/g, '')) : 0;
+  return cut ? Number((cut.dataset.notice ?? '').replace(/\D/g, '')) : 0;
 });
 
 test('a 16 MiB line on standard error: the page answers while it arrives, and the log shows its ends', async () => {
@@ -91,14 +91,16 @@ test('a 16 MiB line on standard error: the page answers while it arrives, and th
   const shown = await app.page(() => {
     const long = document.querySelector('.output pre .log-long');
     const cut = long.querySelector('.log-cut');
-    const style = getComputedStyle(cut);
+    const style = getComputedStyle(cut, '::before');
     return {
-      head: long.firstChild.data, notice: cut.textContent, tail: long.lastChild.data,
+      head: long.firstChild.data, notice: cut.dataset.notice, text: cut.textContent, tail: long.lastChild.data,
       italic: style.fontStyle, color: style.color,
     };
   });
   assert.equal(shown.head, 'x'.repeat(kShownEnd));
-  assert.equal(shown.notice, '\n… 16,646,144 characters of this line not shown\n');
+  // The notice is drawn, not part of the log's text.
+  assert.equal(shown.notice, '… 16,646,144 characters of this line not shown');
+  assert.equal(shown.text, '');
   assert.equal(shown.tail, 'x'.repeat(kShownEnd));
   assert.equal(shown.italic, 'italic');
   assert.equal(shown.color, 'rgb(87, 83, 78)');
@@ -107,7 +109,8 @@ test('a 16 MiB line on standard error: the page answers while it arrives, and th
   const text = await endRun('the run with a long line');
   assert.ok(text.startsWith('start\nxxx'));
   // "Done" continues the line: its tail moves on by four characters.
-  assert.ok(text.endsWith(`xxx\n… 16,646,148 characters of this line not shown\n${'x'.repeat(kShownEnd - 4)}Done`));
+  assert.equal(await hiddenCount(), 16_646_148);
+  assert.ok(text.endsWith(`start\n${'x'.repeat(2 * kShownEnd - 4)}Done`));
 });
 
 test('a selection dragged over the log is kept while the tool prints more', async () => {

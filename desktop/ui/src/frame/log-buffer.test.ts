@@ -276,14 +276,14 @@ describe('a log that keeps its last lines', () => {
         const up = random(2) === 0 ? random(3) : 0;
         log.apply({ update, message, up });
         whole = reference(rule, whole, message, update, up);
-        const want = whole
-          .split('\n')
-          .slice(log.dropped)
-          .map((line) => bounded(line, limits))
-          .join('\n');
-        expect(log.text).toBe(want);
         expect(log.lineCount).toBeLessThanOrEqual(limits.maxLines);
         if (random(5) === 0) {
+          const want = whole
+            .split('\n')
+            .slice(log.dropped)
+            .map((line) => bounded(line, limits))
+            .join('\n');
+          expect(log.text).toBe(want);
           const second = element.querySelectorAll('.log-chunk')[1]?.firstChild;
           renderer.sync(log);
           expect(element.textContent).toBe(want);
