@@ -86,7 +86,7 @@ test('two starts open two log windows, each with its label and title', async () 
     assert.equal(title, 'Server: web-dev at: https://localhost: 8443');
     assert.deepEqual(size, { width: 1024, height: 800 });
     // The tool's standard output reaches the log page of its own window.
-    await app.until(async () => (await logOf(label)) === 'serving dev', { what: `the log of ${label}` });
+    await app.until(async () => (await logOf(label)) === 'serving dev\n', { what: `the log of ${label}` });
   }
   for (const label of labels) await app.painted(label);
   app.saveDisplay('server-windows');
