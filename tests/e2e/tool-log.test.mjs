@@ -26,6 +26,7 @@ function makeProgram() {
     'case "$(cat "$here/mode")" in',
     `long) exec >/dev/null; head -c ${kLineBytes} /dev/zero | tr '\\0' x >&2 ;;`,
     'lines) echo alpha; echo bravo ;;',
+    `cut) exec >/dev/null; { head -c 100000 /dev/zero | tr '\\0' a; head -c 100000 /dev/zero | tr '\\0' c; echo; } >&2 ;;`,
     'many) i=0; while [ $i -lt 400 ]; do echo "line $i"; i=$((i + 1)); done ;;',
     'esac',
     'while [ -e "$here/hold" ]; do',
@@ -152,6 +153,40 @@ test('a selection dragged over the log is kept while the tool prints more', asyn
   app.saveDisplay('tool-log-selection-kept');
   await endRun('the run with a selection');
   assert.equal(await selection(), selected);
+});
+
+test('Ctrl+A selects the focused log only, and a copy of it holds what the tool printed, not the notices', async () => {
+  await startRun('cut', { hold: false });
+  const text = await form.runEnded('the run with a cut line');
+  assert.equal(await hiddenCount(), 68_928);
+  assert.equal(text, `start\n${'a'.repeat(kShownEnd)}${'c'.repeat(kShownEnd)}\nDone`);
+  const keys = (...values) => app.actions([{ type: 'key', id: 'keyboard', actions: [
+    ...values.map((value) => ({ type: 'keyDown', value })), ...values.reverse().map((value) => ({ type: 'keyUp', value }))] }]);
+  const kControl = '\uE009';
+  const selection = () => app.page(() => getSelection().toString());
+
+  // Outside fields and logs, nothing is selected; in a field, its own text.
+  await app.page(() => document.activeElement.blur());
+  await keys(kControl, 'a');
+  assert.equal(await selection(), '');
+  await form.onField('field.focus();', 'Host:');
+  await keys(kControl, 'a');
+  assert.deepEqual(await form.onField('return [field.selectionStart, field.selectionEnd];', 'Host:'), [0, 'ibmi'.length]);
+
+  await app.page(() => document.querySelector('.output').focus());
+  await keys(kControl, 'a');
+  assert.equal(await selection(), text);
+  // A real copy, pasted into a box of the test's own.
+  await keys(kControl, 'c');
+  await app.page(() => {
+    const box = document.body.appendChild(document.createElement('textarea'));
+    box.id = 'e2e-paste';
+    box.focus();
+  });
+  await keys(kControl, 'v');
+  const pasted = await app.until(() => app.page(() => document.getElementById('e2e-paste').value), { what: 'the paste' });
+  await app.page(() => document.getElementById('e2e-paste').remove());
+  assert.equal(pasted, text);
 });
 
 test('Tab reaches the log box, which shows the focus ring; PageDown, Home and End scroll it', async () => {
