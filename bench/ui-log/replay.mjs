@@ -48,7 +48,8 @@ try {
       for (let i = 0; i < 8; i++) batch.push(event(name, { update: false, error: true, message: piece }));
       send(batch);
       sent++;
-      setTimeout(step, 0);
+      // Through the program, at the pace the relay sent its events, so that they do not pile up.
+      setTimeout(step, via === 'page' ? 0 : 10);
     };
     window.e2eStop = false;
     step();
