@@ -1,6 +1,7 @@
 import { screen, waitFor } from '@testing-library/react';
 import { setUpFakeShell } from '../test/fake-shell';
 import { renderApp } from '../test/render-app';
+import { cutNotice } from './log-buffer';
 
 const shell = setUpFakeShell();
 
@@ -51,9 +52,15 @@ test('a theme run from "Ok" to its ending event', async () => {
   shell.emit('theme-status', status(' two', run));
   expect(log()).toBe('50%\npart two');
   expect(ok()).toBeDisabled();
+  // A redraw of the line above too, and a line the back end cuts.
+  shell.emit('theme-status', { ...status('redrawn', run, true), up: 1 });
+  expect(log()).toBe('redrawn');
+  shell.emit('theme-status', { ...status('tail', run, true), hidden: 12 });
+  expect(log()).toBe('redrawntail');
+  expect(document.querySelector('.log-cut')).toHaveAttribute('data-notice', cutNotice(12));
 
   shell.emit('theme-done', status('Done', run));
-  expect(log()).toBe('50%\npart twoDone');
+  expect(log()).toBe('redrawntailDone');
   expect(ok()).toBeEnabled();
   expect(screen.getByRole('link', { name: 'Server' })).not.toHaveClass('disabled');
   expect(screen.getByLabelText('Theme:')).toHaveFocus();
