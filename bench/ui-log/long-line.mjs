@@ -15,7 +15,7 @@ import { sleep } from '../../tests/e2e/lib/webdriver.mjs';
 const bytes = Number(process.argv[2] ?? 16 * 1024 * 1024);
 const limitSeconds = Number(process.argv[3] ?? Infinity);
 const kAskEveryMs = 100;
-const kReportEverySeconds = 30;
+const kReportEverySeconds = Number(process.env.KORRIN_BENCH_REPORT ?? 30);
 
 const program = programCopy('bench-long-line');
 const tree = join(program.folder, 'tree');
@@ -29,7 +29,7 @@ function received() {
   const cut = pre.querySelector('.log-cut');
   if (cut) {
     const long = cut.parentNode;
-    return Number(cut.textContent.replace(/\D/g, '')) + long.firstChild.length + long.lastChild.length;
+    return Number((cut.dataset.notice ?? '').replace(/\D/g, '')) + long.firstChild.length + long.lastChild.length;
   }
   const last = pre.lastChild;
   const node = last?.lastChild ?? last;

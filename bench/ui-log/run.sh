@@ -25,3 +25,9 @@ if [ -x "$build/desktop/korrin" ]; then
 else
   echo "ui-log: no program in $build; memory part skipped" >&2
 fi
+
+# The page alone, replaying what the back end sends for an endless line (its head, then counts and
+# bounded tails, 100 events a second): the web process's memory and the page's answers.
+if [ -x "$build/desktop/korrin" ]; then
+  KORRIN_BIN="$(cd "$build" && pwd)/desktop/korrin" node "$here/replay.mjs" cut 60 page
+fi

@@ -6,6 +6,7 @@ import { bundledPackages } from './build/bundled-packages.ts';
 import { checkDist } from './build/check-dist.ts';
 import { kOpenSansPackage, openSansFont } from './build/open-sans-font.ts';
 import { kEmbeddedFiles, kFontFiles, kScriptFile, kStyleFile } from './build/embedded-files.ts';
+import { serverPageScript } from './build/server-page.ts';
 
 const outDir = resolve(import.meta.dirname, 'dist');
 // Outside dist/, which holds only what the program embeds.
@@ -19,6 +20,7 @@ export default defineConfig({
     react(),
     openSansFont(kFontFiles),
     bundledPackages(bundledPackagesFile, [kOpenSansPackage]),
+    serverPageScript(resolve(import.meta.dirname, 'src/pages/server/main.ts'), 'servers/server.js'),
     checkDist(outDir, kEmbeddedFiles),
   ],
   clearScreen: false,

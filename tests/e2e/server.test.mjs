@@ -86,7 +86,7 @@ test('two starts open two log windows, each with its label and title', async () 
     assert.equal(title, 'Server: web-dev at: https://localhost: 8443');
     assert.deepEqual(size, { width: 1024, height: 800 });
     // The tool's standard output reaches the log page of its own window.
-    await app.until(async () => (await logOf(label)) === 'serving dev', { what: `the log of ${label}` });
+    await app.until(async () => (await logOf(label)) === 'serving dev\n', { what: `the log of ${label}` });
   }
   for (const label of labels) await app.painted(label);
   app.saveDisplay('server-windows');
@@ -233,7 +233,7 @@ const press = (label, ...keys) => app.actionsInWindow(label, [{ type: 'key', id:
 
 test('the server log holds the focus, scrolls by keys, keeps its width and copies whole', async () => {
   const label = await app.startServer(servers, { config: 'lines' });
-  await app.until(async () => (await logOf(label))?.split('\n').length === 500, { what: 'the 500 lines' });
+  await app.until(async () => (await logOf(label))?.split('\n').length === 501, { what: 'the 500 lines' });
   const log = (fn, ...args) => app.inWindow(label, fn, ...args);
 
   // The log has the focus from the start, and its ring while the window is the active one.
@@ -274,12 +274,13 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
   // wider than any before, and which the page does not draw as the log follows the end.
   await press(label, kKeys.control, 'a');
   const selected = () => log(() => getSelection().toString());
-  assert.deepEqual((await selected()).split('\n'), numberedLines);
+  const numbered = `${numberedLines.join('\n')}\n`;
+  assert.equal(await selected(), numbered);
   await saveServerWindow(label, 'server-log-selected');
   const wide = 'wide '.padEnd(2000, 'w');
   await emit(`${wide}\n${Array.from({ length: 300 }, (_, i) => `burst ${i}`).join('\n')}\n`);
-  await app.until(async () => (await logOf(label)).endsWith('\nburst 299'), { what: 'the burst' });
-  assert.deepEqual((await selected()).split('\n'), numberedLines);
+  await app.until(async () => (await logOf(label)).endsWith('\nburst 299\n'), { what: 'the burst' });
+  assert.equal(await selected(), numbered);
 
   // The sideways scroll width is that of the widest line wherever the log is scrolled, and that
   // line is drawn whole.
@@ -302,11 +303,18 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
   // The drawn width of the line that starts with `start`, once its block is in view and drawn.
   const widthOfLine = async (start) => {
     const line = (s, measure) => {
-      const text = Array.from(document.querySelectorAll('#server-log .rows > div'), (b) => Array.from(b.childNodes))
-        .flat().find((n) => n.data?.startsWith(s));
-      if (!measure) return text.parentNode.scrollIntoView();
+      const walker = document.createTreeWalker(document.getElementById('server-log'), NodeFilter.SHOW_TEXT);
+      let text = walker.nextNode();
+      let start = -1;
+      for (; text; text = walker.nextNode()) {
+        start = text.data.startsWith(s) ? 0 : text.data.indexOf(`\n${s}`) + 1;
+        if (start > 0 || text.data.startsWith(s)) break;
+      }
+      const end = text.data.indexOf('\n', start);
       const range = document.createRange();
-      range.selectNodeContents(text);
+      range.setStart(text, start);
+      range.setEnd(text, end < 0 ? text.length : end);
+      if (!measure) return text.parentNode.scrollIntoView();
       return range.getBoundingClientRect().width;
     };
     await log(line, start, false);
@@ -328,31 +336,56 @@ test('the server log holds the focus, scrolls by keys, keeps its width and copie
   await events([['server-error', 'third']]);
   await app.until(async () => (await logOf(label)) === 'third', { what: 'the third error' });
   await events([['server-status', `${Array.from({ length: 300 }, (_, i) => `after ${i}`).join('\n')}\n`]]);
-  await app.until(async () => (await logOf(label))?.endsWith('\nafter 299'), { what: 'the lines after the errors' });
+  await app.until(async () => (await logOf(label))?.endsWith('\nafter 299\n'), { what: 'the lines after the errors' });
   // Drawn with the lines back, the line's block keeps its width from the next batch on.
   await app.painted(label);
   await emit('settled\n');
-  await app.until(async () => (await logOf(label))?.endsWith('\nsettled'), { what: 'the batch after' });
+  await app.until(async () => (await logOf(label))?.endsWith('\nsettled\n'), { what: 'the batch after' });
   const accentedWidths = [];
   for (const top of [1e9, 0]) accentedWidths.push(await widthAt(top));
   const accentedWidth = await widthOfLine('éé');
   assert.ok(accentedWidths.every((w) => w >= accentedWidth && w > widths[0]),
     `scroll widths ${accentedWidths} with a line of ${accentedWidth} px`);
 
-  // A line of any length is shown by its two ends and a notice between them.
+  // A line of any length is shown by its two ends and a notice between them, which a copy of the
+  // line leaves out.
   const long = 'a'.repeat(100_000) + 'b'.repeat(100_000) + 'c'.repeat(100_000);
   await emit(`${long}\n`);
   const last = await app.until(async () => {
     const text = await logOf(label);
-    return text.endsWith('c') && text.slice(text.lastIndexOf('\n') + 1);
+    return text.endsWith('c\n') && text.slice(text.lastIndexOf('\n', text.length - 2) + 1);
   }, { what: 'the long line' });
-  assert.equal(last, `${'a'.repeat(65_536)} … 168,928 characters of this line not shown ${'c'.repeat(65_536)}`);
-  await log(() => {
+  assert.equal(last, `${'a'.repeat(65_536)}${'c'.repeat(65_536)}\n`);
+  const notice = await log(() => {
     const element = document.getElementById('server-log');
-    const notice = document.querySelector('#server-log .notice').getBoundingClientRect();
-    element.scrollLeft += notice.left - element.getBoundingClientRect().left - 300;
+    const cut = document.querySelector('#server-log .log-cut');
+    const place = cut.getBoundingClientRect();
+    element.scrollLeft += place.left - element.getBoundingClientRect().left - 100;
+    return [cut.dataset.notice, cut.textContent, cut.getBoundingClientRect().width > 200 ? 'drawn' : 'not drawn'];
   });
+  assert.deepEqual(notice, ['… 168,928 characters of this line not shown', '', 'drawn']);
   await saveServerWindow(label, 'server-log-long-line');
+  // Selected from the last "a" to the first "c" over the notice, with the pointer as a user drags.
+  const points = await log(() => {
+    const cut = document.querySelector('#server-log .log-cut');
+    const head = cut.previousSibling;
+    const range = document.createRange();
+    range.setStart(head, head.length - 3);
+    range.setEnd(head, head.length - 2);
+    const from = range.getBoundingClientRect();
+    range.setStart(cut.nextSibling, 2);
+    range.setEnd(cut.nextSibling, 3);
+    const to = range.getBoundingClientRect();
+    const y = Math.round(from.top + from.height / 2);
+    return { x0: Math.round(from.left + 1), x1: Math.round(to.left + 1), y };
+  });
+  await app.actionsInWindow(label, [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: [
+    { type: 'pointerMove', x: points.x0, y: points.y, origin: 'viewport' },
+    { type: 'pointerDown', button: 0 },
+    { type: 'pointerMove', x: points.x1, y: points.y, origin: 'viewport', duration: 100 },
+    { type: 'pointerUp', button: 0 },
+  ] }]);
+  assert.equal(await selected(), 'aaacc');
 
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
   await app.until(async () => (await app.shell(serverLabels)).length === 0, { what: 'the window to close' });

@@ -26,6 +26,7 @@ function makeProgram() {
     'case "$(cat "$here/mode")" in',
     `long) exec >/dev/null; head -c ${kLineBytes} /dev/zero | tr '\\0' x >&2 ;;`,
     'lines) echo alpha; echo bravo ;;',
+    `cut) exec >/dev/null; { head -c 100000 /dev/zero | tr '\\0' a; head -c 100000 /dev/zero | tr '\\0' c; echo; } >&2 ;;`,
     'many) i=0; while [ $i -lt 400 ]; do echo "line $i"; i=$((i + 1)); done ;;',
     'esac',
     'while [ -e "$here/hold" ]; do',
@@ -73,7 +74,7 @@ after(async () => {
 // The count of characters the long line does not show, or 0 while none is hidden.
 const hiddenCount = () => app.page(() => {
   const cut = document.querySelector('.output pre .log-cut');
-  return cut ? Number(cut.textContent.replace(/\D/g, '')) : 0;
+  return cut ? Number((cut.dataset.notice ?? '').replace(/\D/g, '')) : 0;
 });
 
 test('a 16 MiB line on standard error: the page answers while it arrives, and the log shows its ends', async () => {
@@ -91,14 +92,16 @@ test('a 16 MiB line on standard error: the page answers while it arrives, and th
   const shown = await app.page(() => {
     const long = document.querySelector('.output pre .log-long');
     const cut = long.querySelector('.log-cut');
-    const style = getComputedStyle(cut);
+    const style = getComputedStyle(cut, '::before');
     return {
-      head: long.firstChild.data, notice: cut.textContent, tail: long.lastChild.data,
+      head: long.firstChild.data, notice: cut.dataset.notice, text: cut.textContent, tail: long.lastChild.data,
       italic: style.fontStyle, color: style.color,
     };
   });
   assert.equal(shown.head, 'x'.repeat(kShownEnd));
-  assert.equal(shown.notice, '\n… 16,646,144 characters of this line not shown\n');
+  // The notice is drawn, not part of the log's text.
+  assert.equal(shown.notice, '… 16,646,144 characters of this line not shown');
+  assert.equal(shown.text, '');
   assert.equal(shown.tail, 'x'.repeat(kShownEnd));
   assert.equal(shown.italic, 'italic');
   assert.equal(shown.color, 'rgb(87, 83, 78)');
@@ -107,7 +110,8 @@ test('a 16 MiB line on standard error: the page answers while it arrives, and th
   const text = await endRun('the run with a long line');
   assert.ok(text.startsWith('start\nxxx'));
   // "Done" continues the line: its tail moves on by four characters.
-  assert.ok(text.endsWith(`xxx\n… 16,646,148 characters of this line not shown\n${'x'.repeat(kShownEnd - 4)}Done`));
+  assert.equal(await hiddenCount(), 16_646_148);
+  assert.ok(text.endsWith(`start\n${'x'.repeat(2 * kShownEnd - 4)}Done`));
 });
 
 test('a selection dragged over the log is kept while the tool prints more', async () => {
@@ -149,6 +153,40 @@ test('a selection dragged over the log is kept while the tool prints more', asyn
   app.saveDisplay('tool-log-selection-kept');
   await endRun('the run with a selection');
   assert.equal(await selection(), selected);
+});
+
+test('Ctrl+A selects the focused log only, and a copy of it holds what the tool printed, not the notices', async () => {
+  await startRun('cut', { hold: false });
+  const text = await form.runEnded('the run with a cut line');
+  assert.equal(await hiddenCount(), 68_928);
+  assert.equal(text, `start\n${'a'.repeat(kShownEnd)}${'c'.repeat(kShownEnd)}\nDone`);
+  const keys = (...values) => app.actions([{ type: 'key', id: 'keyboard', actions: [
+    ...values.map((value) => ({ type: 'keyDown', value })), ...values.reverse().map((value) => ({ type: 'keyUp', value }))] }]);
+  const kControl = '\uE009';
+  const selection = () => app.page(() => getSelection().toString());
+
+  // Outside fields and logs, nothing is selected; in a field, its own text.
+  await app.page(() => document.activeElement.blur());
+  await keys(kControl, 'a');
+  assert.equal(await selection(), '');
+  await form.onField('field.focus();', 'Host:');
+  await keys(kControl, 'a');
+  assert.deepEqual(await form.onField('return [field.selectionStart, field.selectionEnd];', 'Host:'), [0, 'ibmi'.length]);
+
+  await app.page(() => document.querySelector('.output').focus());
+  await keys(kControl, 'a');
+  assert.equal(await selection(), text);
+  // A real copy, pasted into a box of the test's own.
+  await keys(kControl, 'c');
+  await app.page(() => {
+    const box = document.body.appendChild(document.createElement('textarea'));
+    box.id = 'e2e-paste';
+    box.focus();
+  });
+  await keys(kControl, 'v');
+  const pasted = await app.until(() => app.page(() => document.getElementById('e2e-paste').value), { what: 'the paste' });
+  await app.page(() => document.getElementById('e2e-paste').remove());
+  assert.equal(pasted, text);
 });
 
 test('Tab reaches the log box, which shows the focus ring; PageDown, Home and End scroll it', async () => {

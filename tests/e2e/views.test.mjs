@@ -229,17 +229,18 @@ test('A long flood into a tool view keeps its last 100,000 lines under the dropp
   try {
     await pressOk();
     const lines = (await runEnded('the flood')).split('\n');
-    const notice = lines[0].match(/^… ([\d,]+) earlier lines dropped$/);
-    assert.ok(notice, `the first line tells the lines dropped: ${lines[0]}`);
-    const kept = lines.length - 1;
+    const dropped = await app.page(() => document.querySelector('.output pre').dataset.dropped);
+    const notice = dropped?.match(/^… ([\d,]+) earlier lines dropped$/);
+    assert.ok(notice, `the log tells the lines dropped: ${dropped}`);
+    const kept = lines.length;
     assert.ok(kept <= 100_000 && kept > 99_000, `${kept} lines kept`);
     // Chunks cut inside a line add a line each, so the tool's 150,000 are a floor.
     assert.ok(Number(notice[1].replaceAll(',', '')) + kept >= 150_000);
     assert.deepEqual(lines.slice(-2), ['step 2', 'Done']);
     assert.match(lines.slice(-12, -2).join(''), /29999$/);
     // The log's own line is set apart from the tool's: muted and italic.
-    const looks = await app.page(() => [document.querySelector('.output pre .log-dropped'),
-      document.querySelector('.output pre .log-chunk')].map((e) => [getComputedStyle(e).color, getComputedStyle(e).fontStyle]));
+    const looks = await app.page(() => [[document.querySelector('.output pre'), '::before'],
+      [document.querySelector('.output pre .log-chunk'), null]].map(([e, p]) => [getComputedStyle(e, p).color, getComputedStyle(e, p).fontStyle]));
     assert.deepEqual(looks, [['rgb(87, 83, 78)', 'italic'], ['rgb(28, 25, 23)', 'normal']]);
   } finally {
     rmSync(flood, { force: true });

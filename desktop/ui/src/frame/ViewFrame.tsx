@@ -18,7 +18,7 @@ export function ViewFrame({ run, valid, onOk, children }: ViewFrameProps) {
         <div className="form-area">{children}</div>
         <div className="output-area">
           <div className="output-header">Logs</div>
-          <div className="output" ref={run.outputRef} tabIndex={0}>
+          <div className="output" ref={run.outputRef} tabIndex={0} data-log="">
             <LogText run={run} />
           </div>
         </div>

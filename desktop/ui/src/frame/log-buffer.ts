@@ -8,8 +8,11 @@
 //
 // A tool may also print one line without end, so a line longer than `lineHead` + `lineTail`
 // characters keeps only its first and last ones and the count of those between: appending to it
-// costs the text appended and the kept tail, never the whole line. The text shows the count
-// between the two ends, on a line of its own.
+// costs the text appended and the kept tail, never the whole line. The back end cuts such a line
+// itself too, and then sends only the count and the tail (`hidden`).
+//
+// The text holds what the tool printed, as kept: the two notices (lines dropped, characters not
+// shown) are drawn beside it, never part of it, so that a copy of the log holds the tool's output.
 
 export type TailRule = 'lines' | 'deploying';
 
@@ -47,13 +50,30 @@ export interface LongLine {
 
 export type LogLine = string | LongLine;
 
-// The text a line shows.
-export function shownLine(line: LogLine): string {
-  if (typeof line === 'string') return line;
-  return line.hidden > 0
-    ? `${line.head}\n${cutNotice(line.hidden)}\n${line.tail}`
-    : line.head + line.tail;
+// The text of a line: all of it, or its two kept ends.
+export function lineText(line: LogLine): string {
+  return typeof line === 'string' ? line : line.head + line.tail;
 }
+
+// One event of a tool's output, as the back end sends it: `message` continues the current line
+// or, with `update`, replaces it and `up` complete lines above it. With `hidden`, the current line
+// is one the back end cuts: its head stays, `hidden` characters are not shown, and the first line
+// of `message` is its new tail.
+export interface LogMessage {
+  update?: boolean;
+  message?: string;
+  up?: number;
+  hidden?: number;
+}
+
+// A log as a page that loads again gets it back: the count of the earliest lines no longer kept,
+// and the kept lines, the last being the current one.
+export interface LogSnapshot {
+  dropped: number;
+  lines: LogLine[];
+}
+
+const kMaxUp = 100;
 
 export interface LogChanges {
   // Lines dropped from the front since the last `takeChanges`: kept line i was line i + shift.
@@ -79,8 +99,7 @@ export class LogBuffer {
   ) {}
 
   get text(): string {
-    const kept = this.lines_.map(shownLine).join('\n');
-    return this.dropped_ > 0 ? `${droppedNotice(this.dropped_)}\n${kept}` : kept;
+    return this.lines_.map(lineText).join('\n');
   }
 
   get lineCount(): number {
@@ -122,14 +141,51 @@ export class LogBuffer {
     if (this.lines_.length > this.limits_.maxLines) this.dropOldest();
   }
 
-  // Replaces the log's tail with the message, by the view's rule.
-  replaceTail(message: string): void {
+  // Applies one event's message.
+  apply({ update, message = '', up, hidden }: LogMessage): void {
+    if (!update) this.append(message);
+    else if (typeof hidden === 'number' && hidden >= 0) this.continueCut(hidden, message);
+    else this.replaceTail(message, up);
+  }
+
+  // Replaces the current line, and `up` complete lines above it, with the message; the exporter's
+  // rule cuts at its last "Deploying" line instead.
+  replaceTail(message: string, up = 0): void {
     if (this.rule_ === 'deploying') {
       this.cutForDeploying();
     } else {
-      this.cutForLines(countNewlines(message));
+      const current = this.dropped_ + this.lines_.length - 1;
+      this.truncate(Math.max(0, current - boundedUp(up)));
     }
     this.append(message);
+  }
+
+  // Replaces the log's content by a snapshot; answers false, changing nothing, for anything else.
+  load(snapshot: unknown): boolean {
+    const read = readSnapshot(snapshot, this.limits_);
+    if (read === null) return false;
+    this.lines_ = read.lines.length > 0 ? read.lines : [''];
+    this.dropped_ = read.dropped;
+    this.deploying_ = [];
+    this.lines_.forEach((line, index) => this.noteDeploying(index, lineText(line)));
+    if (this.lines_.length > this.limits_.maxLines) this.dropOldest();
+    this.shift_ = 0;
+    this.dirtyFrom_ = 0;
+    return true;
+  }
+
+  // The current line as cut by the back end: its head as kept, `hidden` characters, then the
+  // first line of the message as its tail; the rest of the message follows.
+  private continueCut(hidden: number, message: string): void {
+    const last = this.lines_.length - 1;
+    const current = this.lines_[last];
+    const head = typeof current === 'string' ? headOf(current, this.limits_) : current.head;
+    const end = message.indexOf('\n');
+    const tail = end < 0 ? message : message.slice(0, end);
+    this.markDirty(last);
+    this.lines_[last] = trimmedTail(head, Math.floor(hidden), tail, this.limits_);
+    this.noteDeploying(last, tail);
+    if (end >= 0) this.append(message.slice(end));
   }
 
   // Hands back what changed since the last call, or null when nothing did.
@@ -154,13 +210,6 @@ export class LogBuffer {
     let dropped = 0;
     while (dropped < this.deploying_.length && this.deploying_[dropped] < this.dropped_) dropped++;
     if (dropped > maxLines) this.deploying_.splice(0, dropped - maxLines);
-  }
-
-  // Cuts right after the (k + 1)-th newline from the end, or empties the log when it has fewer.
-  // Every dropped line ended with a newline.
-  private cutForLines(k: number): void {
-    const newlines = this.dropped_ + this.lines_.length - 1;
-    this.truncate(newlines >= k + 1 ? newlines - k : 0);
   }
 
   // Drops the last line holding "Deploying" and everything after it; without one, drops the
@@ -212,10 +261,38 @@ export class LogBuffer {
   }
 }
 
-function countNewlines(text: string): number {
-  let count = 0;
-  for (let i = text.indexOf('\n'); i >= 0; i = text.indexOf('\n', i + 1)) count++;
-  return count;
+function boundedUp(up: unknown): number {
+  return typeof up === 'number' && up > 0 ? Math.min(kMaxUp, Math.floor(up)) : 0;
+}
+
+// The first characters of a line that the back end starts to cut, as far as the page has them.
+function headOf(line: string, limits: LogLimits): string {
+  if (line.length <= limits.lineHead) return line;
+  let end = limits.lineHead;
+  if (isHighSurrogate(line.charCodeAt(end - 1))) end--;
+  return line.slice(0, end);
+}
+
+function readSnapshot(snapshot: unknown, limits: LogLimits): LogSnapshot | null {
+  if (typeof snapshot !== 'object' || snapshot === null) return null;
+  const { dropped, lines } = snapshot as Partial<Record<keyof LogSnapshot, unknown>>;
+  if (!isCount(dropped) || !Array.isArray(lines)) return null;
+  const read: LogLine[] = [];
+  for (const line of lines) {
+    if (typeof line === 'string') {
+      read.push(grown('', line, limits));
+      continue;
+    }
+    if (typeof line !== 'object' || line === null) return null;
+    const { head, hidden, tail } = line as Partial<Record<keyof LongLine, unknown>>;
+    if (typeof head !== 'string' || !isCount(hidden) || typeof tail !== 'string') return null;
+    read.push(trimmedTail(headOf(head, limits), hidden, tail, limits));
+  }
+  return { dropped, lines: read };
+}
+
+function isCount(value: unknown): value is number {
+  return typeof value === 'number' && Number.isInteger(value) && value >= 0;
 }
 
 // `line` continued by `text`, bounded by the limits.

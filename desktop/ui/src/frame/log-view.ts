@@ -7,20 +7,22 @@ const kChunkLines = 125;
 // log's text. A change rewrites only the text from the first character that differs, and new
 // lines are appended to the text nodes, so that a selection in the earlier text survives new
 // output and the layout of the earlier lines is not redone. When the oldest lines are dropped in
-// whole chunks, their blocks go and the others stay; the line that counts the dropped lines is a
-// block of its own before the chunks.
+// whole chunks, their blocks go and the others stay.
+//
+// The notices (how many lines were dropped, how many characters of a long line are not shown) are
+// drawn by the style sheet from attributes (`data-dropped` on the element, `data-notice` on a long
+// line's empty "log-cut"), so that they are seen but never selected or copied with the output.
 export class LogRenderer {
   private readonly chunks_: HTMLElement[] = [];
   // The lines shown, each followed by a newline but the last; and the node of each: the text node
   // it shares with the lines around it or, for a long line, a block of its own: its head, the
-  // count between (class "log-cut") and its tail. Two arrays, not an object a line, so that a
+  // notice between (class "log-cut") and its tail. Two arrays, not an object a line, so that a
   // tool's output makes no more garbage than its lines.
   private readonly lines_: LogLine[] = [];
   private readonly nodes_: ChildNode[] = [];
-  private notice_: HTMLElement | null = null;
-
   constructor(private readonly element_: HTMLElement) {
     element_.textContent = '';
+    element_.removeAttribute('data-dropped');
   }
 
   sync(log: LogBuffer): void {
@@ -52,7 +54,7 @@ export class LogRenderer {
       return false;
     }
     const [, cut, tail] = this.nodes_[index].childNodes;
-    (cut.firstChild as Text).data = cutText(line.hidden);
+    showCut(cut as HTMLElement, line.hidden);
     (tail as Text).data = ended ? `${line.tail}\n` : line.tail;
     this.lines_[index] = line;
     return true;
@@ -149,18 +151,10 @@ export class LogRenderer {
   }
 
   private showDropped(dropped: number): void {
-    if (dropped === 0) {
-      this.notice_?.remove();
-      this.notice_ = null;
-      return;
-    }
-    if (!this.notice_) {
-      this.notice_ = document.createElement('span');
-      this.notice_.className = 'log-dropped';
-      this.element_.insertBefore(this.notice_, this.element_.firstChild);
-    }
-    const text = `${droppedNotice(dropped)}\n`;
-    if (this.notice_.textContent !== text) this.notice_.textContent = text;
+    const notice = dropped > 0 ? droppedNotice(dropped) : null;
+    if (this.element_.getAttribute('data-dropped') === notice) return;
+    if (notice === null) this.element_.removeAttribute('data-dropped');
+    else this.element_.setAttribute('data-dropped', notice);
   }
 }
 
@@ -169,11 +163,12 @@ function longLineNode(line: Exclude<LogLine, string>, ended: boolean): ChildNode
   long.className = 'log-long';
   const cut = document.createElement('span');
   cut.className = 'log-cut';
-  cut.append(cutText(line.hidden));
+  showCut(cut, line.hidden);
   long.append(line.head, cut, ended ? `${line.tail}\n` : line.tail);
   return long;
 }
 
-function cutText(hidden: number): string {
-  return hidden > 0 ? `\n${cutNotice(hidden)}\n` : '';
+function showCut(cut: HTMLElement, hidden: number): void {
+  if (hidden > 0) cut.setAttribute('data-notice', cutNotice(hidden));
+  else cut.removeAttribute('data-notice');
 }

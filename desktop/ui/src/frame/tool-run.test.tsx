@@ -1,6 +1,7 @@
 import { screen, waitFor } from '@testing-library/react';
 import { setUpFakeShell } from '../test/fake-shell';
 import { renderApp } from '../test/render-app';
+import { cutNotice } from './log-buffer';
 
 const shell = setUpFakeShell();
 
@@ -45,15 +46,21 @@ test('a theme run from "Ok" to its ending event', async () => {
   expect(screen.getByLabelText('Theme:')).toBeDisabled();
   expect(screen.getByRole('link', { name: 'Server' })).toHaveClass('disabled');
 
-  shell.emit('theme-status', status('1%\n', run));
+  shell.emit('theme-status', status('1%', run));
   shell.emit('theme-status', status('50%\n', run, true));
   shell.emit('theme-status', status('part', run));
   shell.emit('theme-status', status(' two', run));
   expect(log()).toBe('50%\npart two');
   expect(ok()).toBeDisabled();
+  // A redraw of the line above too, and a line the back end cuts.
+  shell.emit('theme-status', { ...status('redrawn', run, true), up: 1 });
+  expect(log()).toBe('redrawn');
+  shell.emit('theme-status', { ...status('tail', run, true), hidden: 12 });
+  expect(log()).toBe('redrawntail');
+  expect(document.querySelector('.log-cut')).toHaveAttribute('data-notice', cutNotice(12));
 
   shell.emit('theme-done', status('Done', run));
-  expect(log()).toBe('50%\npart twoDone');
+  expect(log()).toBe('redrawntailDone');
   expect(ok()).toBeEnabled();
   expect(screen.getByRole('link', { name: 'Server' })).not.toHaveClass('disabled');
   expect(screen.getByLabelText('Theme:')).toHaveFocus();

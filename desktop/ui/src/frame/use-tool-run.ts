@@ -52,12 +52,8 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
       // ends nothing.
       const run = payload?.run;
       if (run !== undefined && run !== followed.current) return;
-      const message = payload?.message ?? '';
-      if (payload?.update) {
-        log.replaceTail(message);
-        logChanged();
-      } else if (message !== '') {
-        log.append(message);
+      if (payload && (payload.update || (payload.message ?? '') !== '')) {
+        log.apply(payload);
         logChanged();
       }
       if (run !== undefined && endsRun(kind, errorEndsRun)) setRunning(false);

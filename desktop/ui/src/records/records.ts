@@ -23,6 +23,10 @@ export interface StatusPayload {
   // The run the event belongs to: the number the view gave its command; absent when the
   // caller gave none.
   run?: number;
+  // With `update`: complete lines above the current one that the message replaces too.
+  up?: number;
+  // With `update`: the current line is cut; this many of its characters are not shown.
+  hidden?: number;
 }
 
 export interface ExporterRecord {

@@ -1,0 +1,3 @@
+import { startServerLogPage } from './server-page';
+
+startServerLogPage();
