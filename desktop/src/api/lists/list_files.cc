@@ -73,10 +73,10 @@ struct LockedListDir {
   common::FolderLock lock;
 };
 
-common::Result<LockedListDir> lock_list_dir() {
+common::Result<LockedListDir> lock_list_dir(const ListLockWait& wait) {
   auto dir = create_list_config_dir();
   if (!dir) return common::Error{dir.error()};
-  auto lock = common::FolderLock::acquire(*dir);
+  auto lock = common::FolderLock::acquire(*dir, wait.told, wait.limit);
   if (!lock) {
     return common::Error{
         fmt::format("Could not lock trimlet config directory {}: {}", *dir, lock.error())};
@@ -155,11 +155,15 @@ common::Result<std::string> read_or_install_list_file(shell::App& app, const std
   return text;
 }
 
-common::Result<TrimletLists> load_trimlet_lists(shell::App& app) {
+common::Result<TrimletLists> load_trimlet_lists(shell::App& app, const ListLockWait& wait) {
   const std::scoped_lock lock(list_files_mutex);
-  auto locked = lock_list_dir();
+  auto locked = lock_list_dir(wait);
   if (!locked) return common::Error{locked.error()};
   const std::string& dir = locked->path;
+  // No save runs while the lock is held, so every staged copy here is one that a save ended
+  // without committing or discarding (killed, or its machine stopped).
+  constexpr std::string_view kNames[] = {kSablonList.name, kOrielList.name, kOrielBoot.name};
+  common::remove_staged_copies(dir, kNames);
   TrimletLists lists;
   const std::pair<const ListFile*, std::string*> files[] = {
       {&kSablonList, &lists.i_list}, {&kOrielList, &lists.p_list}, {&kOrielBoot, &lists.p_boot}};
@@ -181,10 +185,17 @@ common::Result<TrimletLists> get_trimlet_lists(shell::App& app) {
   return load_trimlet_lists(app);
 }
 
-common::Status save_trimlet_lists(shell::App&, const std::string& system, const std::string& i_list,
-                                  const std::string& p_list, const std::string& p_boot) {
+common::Status save_trimlet_lists(shell::App& app, const std::string& system,
+                                  const std::string& i_list, const std::string& p_list,
+                                  const std::string& p_boot) {
+  return save_lists(app, system, i_list, p_list, p_boot);
+}
+
+common::Status save_lists(shell::App&, const std::string& system, const std::string& i_list,
+                          const std::string& p_list, const std::string& p_boot,
+                          const ListLockWait& wait) {
   const std::scoped_lock lock(list_files_mutex);
-  auto locked = lock_list_dir();
+  auto locked = lock_list_dir(wait);
   if (!locked) return common::Error{locked.error()};
   const std::string& dir = locked->path;
   std::vector<std::pair<const ListFile*, const std::string*>> chosen;
