@@ -37,12 +37,6 @@ export function useListFiles(
   const [note, setNote] = useState<ListNote | null>(null);
   const latest = useRef(0);
 
-  useEffect(() => {
-    const unlisten = listenOwn<StatusPayload>(kListsWaitingEvent, ({ payload }) =>
-      setWaiting(payload.message),
-    );
-    return () => void unlisten.then((stop) => stop());
-  }, []);
 
   // Answers whether the lists loaded. Only the latest load's answer counts.
   const loadLists = useCallback(() => {
@@ -65,7 +59,14 @@ export function useListFiles(
       },
     );
   }, [setTrimlet]);
-  useEffect(() => void loadLists(), [loadLists]);
+  // The start-up load begins once the page listens for the wait, so that a wait is never missed.
+  useEffect(() => {
+    const unlisten = listenOwn<StatusPayload>(kListsWaitingEvent, ({ payload }) =>
+      setWaiting(payload.message),
+    );
+    void unlisten.then(loadLists, loadLists);
+    return () => void unlisten.then((stop) => stop());
+  }, [loadLists]);
 
   // Replaces what the view holds by what the files hold now, at the user's word.
   const loadAgain = () => {

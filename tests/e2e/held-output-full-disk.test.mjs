@@ -1,0 +1,70 @@
+// Four tool runs flood a temporary folder on a small file system with standard error while their
+// standard output is still open: each log still ends with the tool's last lines, after one line
+// that counts what was left out, and none says that the output could not be held.
+import { test, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { kTimeouts, launch } from './lib/korrin.mjs';
+import { programCopy } from './lib/program.mjs';
+import { untilView } from './lib/views.mjs';
+
+const kLines = 1200000;
+const kRuns = [1, 2, 3, 4];
+const root = process.getuid?.() === 0;
+const small = mkdtempSync(join(tmpdir(), 'korrin-e2e-small-tmp-'));
+const program = programCopy('full-disk');
+let mounted = false;
+let app;
+
+after(async () => {
+  await app?.stop();
+  if (mounted) execFileSync('umount', [small]);
+  rmSync(small, { recursive: true, force: true });
+  program.remove();
+});
+
+// The stream as the tool writes it, and what a log shows of it.
+const stream = Array.from({ length: kLines }, (_, i) => `${i + 1}\n`).join('');
+
+test('four runs flooding a full temporary folder each end with their last line and the count', {
+  skip: root ? false : 'mounting a 20 MiB file system for TMPDIR needs root',
+}, async () => {
+  execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=20m', 'tmpfs', small]);
+  mounted = true;
+  program.script('bin/kilnery', [`seq 1 ${kLines} >&2`, 'echo out']);
+  app = await launch({ binary: program.binary, env: { TMPDIR: small } });
+  await untilView(app, 'exporter');
+  await app.shell((K, runs) => {
+    window.heldLogs = Object.fromEntries(runs.map((run) => [run, []]));
+    window.heldDone = [];
+    K.event.listen('kilnery-status', ({ payload }) => window.heldLogs[payload.run]?.push(payload.message));
+    K.event.listen('kilnery-done', ({ payload }) => window.heldDone.push(payload.run));
+    const args = {
+      host: '', user: '', password: '', ifs: '', build: '', deploy: '', bin: '',
+      build_sablon: false, build_oriel: false,
+    };
+    for (const run of runs) void K.invoke('package', { args, run });
+  }, kRuns);
+  await app.until(() => app.page((n) => window.heldDone.length === n, kRuns.length),
+    { what: 'the four runs to end', timeout: 20 * kTimeouts.run });
+  const logs = await app.page(() => window.heldLogs);
+  for (const run of kRuns) {
+    const messages = logs[run];
+    const text = messages.join('');
+    assert.ok(!text.includes('Could not hold the output'), `run ${run}`);
+    const notices = messages.flatMap((m) => m.match(/^… (\d+) bytes left out …\n$/)?.[1] ?? []);
+    assert.equal(notices.length, 1, `run ${run}: one count`);
+    const at = messages.findIndex((m) => m.startsWith('… '));
+    assert.equal(messages[0], 'out\n', `run ${run}: standard output first`);
+    assert.ok(messages[1].startsWith('1\n2\n3\n'), `run ${run}: the first lines`);
+    assert.ok(text.endsWith(`${kLines - 1}\n${kLines}\n`), `run ${run}: the last lines`);
+    // Each message not ending a line gets a line feed of its own: the count is exact up to those.
+    const kept = messages.slice(1).filter((_, i) => i + 1 !== at).join('').length;
+    const leftOut = Number(notices[0]);
+    assert.ok(leftOut >= stream.length - kept && leftOut <= stream.length - kept + messages.length,
+      `run ${run}: ${leftOut} left out of ${stream.length}, ${kept} kept`);
+  }
+});
