@@ -59,7 +59,7 @@ Result<FolderLock> FolderLock::acquire(const std::string& path,
       }
       if (std::chrono::steady_clock::now() - started >= *limit) {
         ::close(fd);
-        return Error{lock_wait_ended(*limit)};
+        return Error{std::string(kLockStillHeld)};
       }
       std::this_thread::sleep_for(kLockRetry);
       continue;

@@ -51,20 +51,27 @@ test('four runs flooding a full temporary folder each end with their last line a
   await app.until(() => app.page((n) => window.heldDone.length === n, kRuns.length),
     { what: 'the four runs to end', timeout: 20 * kTimeouts.run });
   const logs = await app.page(() => window.heldLogs);
+  let cut = 0;
   for (const run of kRuns) {
     const messages = logs[run];
     const text = messages.join('');
     assert.ok(!text.includes('Could not hold the output'), `run ${run}`);
-    const notices = messages.flatMap((m) => m.match(/^… (\d+) bytes left out …\n$/)?.[1] ?? []);
-    assert.equal(notices.length, 1, `run ${run}: one count`);
-    const at = messages.findIndex((m) => m.startsWith('… '));
     assert.equal(messages[0], 'out\n', `run ${run}: standard output first`);
     assert.ok(messages[1].startsWith('1\n2\n3\n'), `run ${run}: the first lines`);
     assert.ok(text.endsWith(`${kLines - 1}\n${kLines}\n`), `run ${run}: the last lines`);
-    // Each message not ending a line gets a line feed of its own: the count is exact up to those.
-    const kept = messages.slice(1).filter((_, i) => i + 1 !== at).join('').length;
-    const leftOut = Number(notices[0]);
+    const notices = messages.flatMap((m, i) => {
+      const count = m.match(/^… (\d+) bytes left out …\n$/)?.[1];
+      return count === undefined ? [] : [{ at: i, count: Number(count) }];
+    });
+    assert.ok(notices.length <= 1, `run ${run}: one count at most`);
+    // Each message that does not end a line gets a line feed of its own: the count is exact up to
+    // those.
+    const kept = messages.slice(1).filter((_, i) => i + 1 !== notices[0]?.at).join('').length;
+    const leftOut = notices[0]?.count ?? 0;
     assert.ok(leftOut >= stream.length - kept && leftOut <= stream.length - kept + messages.length,
       `run ${run}: ${leftOut} left out of ${stream.length}, ${kept} kept`);
+    if (notices.length === 1) cut += 1;
   }
+  // Together they wrote more than the file system holds.
+  assert.ok(cut >= 1, 'the disk left some run without room');
 });

@@ -84,6 +84,11 @@ test('a lock held at Save: the wait is told and outlives a change of view, then 
   const letGo = await holdLock();
   await saveLists(app);
   await untilListStatus(app, (t) => t === waiting, 'the wait to be told');
+  // More waiting saves than the pool has workers for the quick commands.
+  await app.shell((K) => {
+    const save = () => K.invoke('save_trimlet_lists', { system: 'i', iList: 'x.js', pList: '', pBoot: '' });
+    window.moreSaves = Array.from({ length: 12 }, () => save().then(() => 'saved', (e) => String(e)));
+  });
   await otherCommandsAnswer();
   await showView(app, 'exporter');
   await showView(app, 'trimlet');
@@ -91,6 +96,8 @@ test('a lock held at Save: the wait is told and outlives a change of view, then 
   assert.ok(await app.page(() => document.getElementById('system-save').closest('fieldset').disabled));
   await untilListStatus(app, (t) => t === `Could not save list files: ${gaveUp}`, 'the save to give up',
     kTimeouts.condition);
+  const more = await app.shell(() => Promise.all(window.moreSaves));
+  assert.deepEqual(new Set(more), new Set([gaveUp]));
   await letGo();
   await saveLists(app);
   await untilListStatus(app, (t) => t === 'Lists saved.', 'the save');

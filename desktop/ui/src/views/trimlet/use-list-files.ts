@@ -36,13 +36,21 @@ export function useListFiles(
   const [waiting, setWaiting] = useState<string | null>(null);
   const [note, setNote] = useState<ListNote | null>(null);
   const latest = useRef(0);
+  // Loads and saves of this page not yet answered: a wait told while none is, is not its own.
+  const asking = useRef(0);
+  const ask = <T>(answer: Promise<T>) => {
+    asking.current += 1;
+    return answer.finally(() => {
+      asking.current -= 1;
+    });
+  };
 
 
   // Answers whether the lists loaded. Only the latest load's answer counts.
   const loadLists = useCallback(() => {
     const load = ++latest.current;
     setLists((now) => (now.state === 'loading' ? now : { state: 'loading' }));
-    return invoke<TrimletLists>('get_trimlet_lists').then(
+    return ask(invoke<TrimletLists>('get_trimlet_lists')).then(
       ({ i_list, p_list, p_boot }) => {
         if (load !== latest.current) return false;
         setWaiting(null);
@@ -61,9 +69,9 @@ export function useListFiles(
   }, [setTrimlet]);
   // The start-up load begins once the page listens for the wait, so that a wait is never missed.
   useEffect(() => {
-    const unlisten = listenOwn<StatusPayload>(kListsWaitingEvent, ({ payload }) =>
-      setWaiting(payload.message),
-    );
+    const unlisten = listenOwn<StatusPayload>(kListsWaitingEvent, ({ payload }) => {
+      if (asking.current > 0) setWaiting(payload.message);
+    });
     void unlisten.then(loadLists, loadLists);
     return () => void unlisten.then((stop) => stop());
   }, [loadLists]);
@@ -77,12 +85,14 @@ export function useListFiles(
   const saveLists = () => {
     setNote(null);
     setSaving(true);
-    invoke('save_trimlet_lists', {
-      system: trimlet.system,
-      iList: trimlet.i_list,
-      pList: trimlet.p_list,
-      pBoot: trimlet.p_boot,
-    })
+    ask(
+      invoke('save_trimlet_lists', {
+        system: trimlet.system,
+        iList: trimlet.i_list,
+        pList: trimlet.p_list,
+        pBoot: trimlet.p_boot,
+      }),
+    )
       .then(
         () => setNote({ text: 'Lists saved.', failed: false }),
         (error) =>
