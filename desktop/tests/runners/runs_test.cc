@@ -246,9 +246,9 @@ TEST_F(ToolRuns, HeldStandardErrorArrivesWholeAndInOrderAfterStandardOutput) {
   EXPECT_EQ(checksum(relayed), checksum(written));
 }
 
-// A temporary folder that cannot take the spill file: what was held is relayed, the loss is
-// reported on the stream, and the run ends as usual.
-TEST_F(ToolRuns, AFailedSpillIsReportedOnItsStreamAndTheRunGoesOn) {
+// A temporary folder that cannot take the spill file: the stream keeps its first and last lines
+// in memory with the count of those left out between, and the run ends as usual.
+TEST_F(ToolRuns, WithoutRoomToSpillAStreamKeepsBothEndsInMemoryAndTheRunGoesOn) {
   const std::string not_a_folder = (root_ / "record.json").string();
   script("errfill:3145728\nout:finished\\n\n");
   std::vector<std::pair<std::string, std::string>> saved;
@@ -263,10 +263,22 @@ TEST_F(ToolRuns, AFailedSpillIsReportedOnItsStreamAndTheRunGoesOn) {
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
   EXPECT_EQ(events[1], (SentEvent{"theme-error", false, true, std::string(1023, 'e') + "\n"}));
-  EXPECT_LE(events.size(), 2 + (1u << 20) / 1024 + 1);
+  // The head and the tail in memory, each a little over 1 MiB at most.
+  EXPECT_LE(events.size(), 2 + 2 * ((1u << 20) + 65536) / 1024 + 2);
+  std::size_t notices = 0;
+  std::uint64_t kept = 0;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    const std::string& message = events[i].message;
+    if (message.starts_with("… ") && message.ends_with(" bytes left out …\n")) {
+      ++notices;
+      kept += 3145728 - std::stoull(message.substr(std::string("… ").size()));
+    } else {
+      EXPECT_EQ(message, std::string(1023, 'e') + "\n") << i;
+    }
+  }
+  EXPECT_EQ(notices, 1u);
+  EXPECT_EQ(kept, (events.size() - 3) * 1024) << "the count is exact";
   EXPECT_EQ(events[events.size() - 2].name, "theme-error");
-  EXPECT_EQ(events[events.size() - 2].message.rfind("Error: Could not hold the output: ", 0), 0u)
-      << events[events.size() - 2];
   EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
 }
 
