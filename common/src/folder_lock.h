@@ -39,8 +39,8 @@ inline constexpr std::string_view kLockStillHeld = "another program still holds 
 // What a user is told of a wait for a lock that ended at `limit`.
 inline std::string lock_wait_ended(std::chrono::milliseconds limit) {
   const auto count = limit.count();
-  const std::string waited = count % 1000 == 0 ? std::to_string(count / 1000) + " seconds"
-                                               : std::to_string(count) + " ms";
+  const std::string waited =
+      count % 1000 == 0 ? std::to_string(count / 1000) + " seconds" : std::to_string(count) + " ms";
   return "another program has held the lock for " + waited + "; it was not taken";
 }
 

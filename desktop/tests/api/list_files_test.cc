@@ -296,9 +296,8 @@ TEST_F(ListFilesTest, ASaveWaitsForAnotherProgramsSaveThenFindsTheListsChanged) 
   AnotherProgramsSave other(folder);
   std::optional<common::Status> saved;
   std::atomic<bool> told = false;
-  std::thread save([&] {
-    saved = save_lists(app_, "p", "", "mine.js", "mine-boot.js", waiting_long(told));
-  });
+  std::thread save(
+      [&] { saved = save_lists(app_, "p", "", "mine.js", "mine-boot.js", waiting_long(told)); });
   EXPECT_TRUE(test_support::eventually([&] { return told.load(); }));
   EXPECT_FALSE(saved);
   temp_.write("config/korrin/trimlet/oriel-list.json", "[\"theirs.js\"]\n");
@@ -363,7 +362,7 @@ TEST_F(ListFilesTest, ALoadRemovesStagedCopiesThatEndedSavesLeftAndKeepsTheUsers
                                            "oriel-boot.json.staged-yCogGL",
                                            "sablon-list.json.staged-000001"};
   const std::vector<std::string> kept = {
-      "oriel-list.json.backup", "oriel-list.json.staged-",      "oriel-list.json.staged-a.b",
+      "oriel-list.json.backup",   "oriel-list.json.staged-",           "oriel-list.json.staged-a.b",
       "notes.json.staged-abc123", "oriel-list.json.staged-abc123.old", "my-oriel-list.json"};
   for (const auto& name : staged) temp_.write("config/korrin/trimlet/" + name, "[\"x.js\"]");
   for (const auto& name : kept) temp_.write("config/korrin/trimlet/" + name, "mine");

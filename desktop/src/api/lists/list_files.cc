@@ -85,16 +85,15 @@ common::Result<LockedLists> lock_lists(const ListLockWait& wait) {
   auto dir = create_list_config_dir();
   if (!dir) return common::Error{dir.error()};
   auto failed = [&](std::string_view why) {
-    return common::Error{fmt::format("Could not lock trimlet config directory {}: {}", *dir,
-                                     why == common::kLockStillHeld
-                                         ? common::lock_wait_ended(wait.limit)
-                                         : std::string(why))};
+    return common::Error{fmt::format(
+        "Could not lock trimlet config directory {}: {}", *dir,
+        why == common::kLockStillHeld ? common::lock_wait_ended(wait.limit) : std::string(why))};
   };
   std::unique_lock own(list_files_mutex, std::defer_lock);
   if (!own.try_lock_until(deadline)) return failed(common::kLockStillHeld);
-  const auto left = std::max(std::chrono::milliseconds(0),
-                             std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 deadline - std::chrono::steady_clock::now()));
+  const auto left =
+      std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - std::chrono::steady_clock::now()));
   auto lock = common::FolderLock::acquire(*dir, wait.told, left);
   if (!lock) return failed(lock.error());
   return LockedLists{std::move(own), {std::move(*dir), std::move(*lock)}};

@@ -52,8 +52,7 @@ export function TrimletView(props: TrimletViewProps) {
   const off = run.running || saving;
   const listsOff = off || lists.state !== 'loaded';
   const saveFailed = note?.failed ?? false;
-  const status =
-    waiting ?? ((refused && saveRefusal(lists)) || note?.text || loadFailure(lists));
+  const status = waiting ?? ((refused && saveRefusal(lists)) || note?.text || loadFailure(lists));
   const oriel = state.system === 'p';
   const tooltip = saveTooltip(state);
   const input = props.onInputChange;

@@ -45,7 +45,6 @@ export function useListFiles(
     });
   };
 
-
   // Answers whether the lists loaded. Only the latest load's answer counts.
   const loadLists = useCallback(() => {
     const load = ++latest.current;
