@@ -21,7 +21,8 @@ let app;
 
 after(async () => {
   await app?.stop();
-  if (mounted) execFileSync('umount', [small]);
+  // Lazily, so that a file still open there cannot keep the test from ending.
+  if (mounted) execFileSync('umount', ['-l', small]);
   rmSync(small, { recursive: true, force: true });
   program.remove();
 });
