@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "folder_lock.h"
 #include "os_error.h"
@@ -39,7 +40,8 @@ FolderLock::~FolderLock() {
 
 // A folder cannot be locked on Windows: the lock is on the file `.lock` inside it, which stays.
 Result<FolderLock> FolderLock::acquire(const std::string& path,
-                                       const std::function<void()>& before_waiting) {
+                                       const std::function<void()>& before_waiting,
+                                       std::optional<std::chrono::milliseconds> limit) {
   std::error_code error;
   std::filesystem::create_directories(utf8_path(path), error);
   if (error) return Error{os_error_text(error.value())};
@@ -49,12 +51,24 @@ Result<FolderLock> FolderLock::acquire(const std::string& path,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Error{last_os_error_text()};
   // A first try that does not wait tells whether someone else holds it.
+  // A bounded wait keeps trying without waiting.
   OVERLAPPED whole{};
   DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  const auto started = std::chrono::steady_clock::now();
+  bool told = false;
   while (!::LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &whole)) {
     if (::GetLastError() == ERROR_LOCK_VIOLATION && (flags & LOCKFILE_FAIL_IMMEDIATELY) != 0) {
-      if (before_waiting) before_waiting();
-      flags = LOCKFILE_EXCLUSIVE_LOCK;
+      if (!told && before_waiting) before_waiting();
+      told = true;
+      if (!limit) {
+        flags = LOCKFILE_EXCLUSIVE_LOCK;
+        continue;
+      }
+      if (std::chrono::steady_clock::now() - started >= *limit) {
+        ::CloseHandle(file);
+        return Error{std::string(kLockStillHeld)};
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
     Error failure{last_os_error_text()};

@@ -24,4 +24,11 @@ Result<std::uint64_t> free_space(const std::string& path) {
   }
 }
 
+Result<FileSystemSpace> file_system_space(const std::string& path) {
+  struct statvfs info {};
+  if (::statvfs(path.c_str(), &info) != 0) return Error{last_os_error_text()};
+  return FileSystemSpace{static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize,
+                         static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize};
+}
+
 }  // namespace common

@@ -22,7 +22,17 @@ void append_framed(std::string& to, std::string_view piece) {
 
 }  // namespace
 
-HeldPieces::HeldPieces(Limits limits) : limits_(std::move(limits)), share_(*limits_.budget) {}
+HeldPieces::SpaceProbe HeldPieces::default_space_probe() {
+#ifdef _WIN32
+  return {};
+#else
+  return [](const std::string& folder) { return file_system_space(folder); };
+#endif
+}
+
+HeldPieces::HeldPieces(Limits limits) : limits_(std::move(limits)), share_(*limits_.budget) {
+  if (limits_.spill_folder.empty()) limits_.spill_folder = temp_dir();
+}
 
 void HeldPieces::hold(std::string_view piece) {
   if (failure_ || piece.empty()) return;
@@ -75,7 +85,7 @@ void HeldPieces::begin_tail() {
   in_tail_ = true;
   ring_base_ = head_file_end_;
   ring_size_ = tail_room_;
-  if (ring_size_ > 0) return;
+  if (ring_size_ > 0 && !disk_refused_) return;
   // A head that took no room on disk leaves the tail none either: its last bytes are kept in
   // memory, as its first ones were.
   ring_size_ = std::min<std::uint64_t>(limits_.tail, limits_.in_memory) + kBlock;
@@ -95,18 +105,52 @@ void HeldPieces::hold_in_tail(std::string_view piece) {
 
 bool HeldPieces::open_file() {
   if (file_.is_open()) return true;
-  auto file = SpillFile::create(limits_.spill_folder.empty() ? temp_dir() : limits_.spill_folder);
-  if (!file) {
-    fail_to_hold(file.error());
-    return false;
-  }
+  if (disk_refused_) return false;
+  auto file = limits_.make_spill(limits_.spill_folder);
+  if (!file) return false;
   file_ = std::move(file).value();
   return true;
 }
 
+void HeldPieces::refuse_disk() {
+  disk_refused_ = true;
+  if (!in_tail_) {
+    // The pieces on their way to the head's file begin the tail.
+    tail_piece_bytes_ += pending_piece_bytes_;
+    begin_tail();
+  } else if (ring_memory_.empty()) {
+    move_ring_to_memory();
+  }
+}
+
+void HeldPieces::move_ring_to_memory() {
+  ring_.clear();
+  ring_used_ = ring_piece_bytes_ = ring_at_ = 0;
+  ring_size_ = std::min<std::uint64_t>(limits_.tail, limits_.in_memory) + kBlock;
+  ring_memory_.resize(static_cast<std::size_t>(ring_size_));
+  ring_fixed_ = true;
+}
+
+bool HeldPieces::space_allows(std::uint64_t bytes) const {
+  if (!limits_.space) return true;
+  auto space = limits_.space(limits_.spill_folder);
+  // Unmeasured: the write itself tells.
+  if (!space) return true;
+  const std::uint64_t kept = space->size / 100 * kKeptFreePercent;
+  return space->free >= kept && space->free - kept >= bytes;
+}
+
+Status HeldPieces::spill_write(std::uint64_t offset, const char* data, std::size_t size) {
+  const std::uint64_t end = offset + size;
+  if (end > file_end_ && !space_allows(end - file_end_)) return Error{"the disk is nearly full"};
+  auto written = file_.write_at(offset, data, size);
+  if (written) file_end_ = std::max(file_end_, end);
+  return written;
+}
+
 void HeldPieces::append_pending(std::string_view piece) {
-  if (ring_memory_.empty() && !open_file()) return;
   const bool in_head = !in_tail_;
+  if (ring_memory_.empty() && !open_file()) refuse_disk();
   if (pending_.size() + kFrame + piece.size() > kBlock) write_pending();
   if (failure_) return;
   // The budget ended the head while this piece was on its way there: it is the tail's now.
@@ -130,8 +174,10 @@ void HeldPieces::write_pending() {
     return write_to_ring();
   }
   tail_room_ += twin;
-  auto written = file_.write_at(head_file_end_, pending_.data(), pending_.size());
-  if (!written) return fail_to_hold(written.error());
+  if (!spill_write(head_file_end_, pending_.data(), pending_.size())) {
+    refuse_disk();
+    return write_to_ring();
+  }
   head_file_end_ += pending_.size();
   pending_.clear();
   pending_piece_bytes_ = 0;
@@ -168,7 +214,11 @@ void HeldPieces::write_to_ring() {
   const std::uint64_t first = std::min(size, ring_size_ - ring_at_);
   auto written = ring_write(ring_at_, pending_.data(), first);
   if (written && first < size) written = ring_write(0, pending_.data() + first, size - first);
-  if (!written) return fail_to_hold(written.error());
+  if (!written) {
+    // Only the disk refuses: the ring goes on in memory, where it cannot.
+    refuse_disk();
+    return write_to_ring();
+  }
   ring_.push_back({ring_at_, size, pending_piece_bytes_});
   ring_at_ = (ring_at_ + size) % ring_size_;
   ring_used_ += size;
@@ -185,13 +235,14 @@ void HeldPieces::fail_to_hold(const std::string& why) {
 }
 
 Status HeldPieces::ring_write(std::uint64_t at, const char* data, std::size_t size) {
-  if (ring_memory_.empty()) return file_.write_at(ring_base_ + at, data, size);
+  if (ring_memory_.empty()) return spill_write(ring_base_ + at, data, size);
   std::memcpy(ring_memory_.data() + at, data, size);
   return Ok{};
 }
 
 Status HeldPieces::spilled_read_at(std::uint64_t offset, char* out, std::size_t size) {
-  if (ring_memory_.empty()) return file_.read_at(offset, out, size);
+  // The head's bytes on disk come before the ring, wherever the ring is.
+  if (ring_memory_.empty() || offset < ring_base_) return file_.read_at(offset, out, size);
   std::memcpy(out, ring_memory_.data() + (offset - ring_base_), size);
   return Ok{};
 }

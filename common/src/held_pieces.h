@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "free_space.h"
 #include "result.h"
 #include "spill_budget.h"
 #include "spill_file.h"
@@ -32,8 +34,19 @@ namespace common {
 // - a stream whose head took no room on disk keeps its tail in memory instead: at least the
 //   smaller of `in_memory` and `tail`.
 // In every case no more than `tail` is kept, and the count of what was left out is exact.
+//
+// The disk is another limit: a spill file grows only while its file system keeps 5% of its size
+// free after the write, and a spill file that cannot be made or written counts as a full disk.
+// Either way a head still growing ends there, keeping what it held, and the tail goes on in memory
+// as if the budget had given it no room (the last of it on disk is then left out, and counted).
 class HeldPieces {
  public:
+  // The free space and size of the file system that holds the folder given.
+  using SpaceProbe = std::function<Result<FileSystemSpace>(const std::string& folder)>;
+  // The share of a file system that a spill file leaves free.
+  static constexpr std::uint64_t kKeptFreePercent = 5;
+  static SpaceProbe default_space_probe();
+
   struct Limits {
     // Bytes of the head kept in memory; the rest of the head and the tail go to the spill file,
     // but for a tail without room on disk.
@@ -44,6 +57,10 @@ class HeldPieces {
     std::string spill_folder;
     // Where the spill file's room comes from, shared with the other held streams.
     SpillBudget* budget = &SpillBudget::shared();
+    // Asked before the spill file grows; none where the system has no probe.
+    SpaceProbe space = default_space_probe();
+    // Makes the spill file in the spill folder.
+    std::function<Result<SpillFile>(const std::string& folder)> make_spill = SpillFile::create;
   };
 
   explicit HeldPieces(Limits limits);
@@ -79,6 +96,13 @@ class HeldPieces {
   void close_head();
   // Starts the tail's ring after the head, in the room taken for it so far.
   void begin_tail();
+  // The tail goes on in memory; what it held on disk is left out.
+  void move_ring_to_memory();
+  // The disk took no more: the head ends, and the tail is held in memory.
+  void refuse_disk();
+  // Writes to the spill file, unless that would leave its file system less than its kept share.
+  Status spill_write(std::uint64_t offset, const char* data, std::size_t size);
+  bool space_allows(std::uint64_t bytes) const;
   // The most the ring ever takes: one block more than the tail.
   std::uint64_t ring_limit() const;
   Status ring_write(std::uint64_t at, const char* data, std::size_t size);
@@ -112,6 +136,8 @@ class HeldPieces {
   std::string pending_;  // framed pieces not yet written to the file
   std::uint64_t pending_piece_bytes_ = 0;
   std::uint64_t head_file_end_ = 0;  // the head's bytes in the file come first
+  std::uint64_t file_end_ = 0;       // the furthest byte written to the file
+  bool disk_refused_ = false;        // no more goes to the disk
 
   // The tail: once the head is full, the last pieces in a ring of the file after the head.
   bool in_tail_ = false;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -12,6 +14,10 @@
 
 namespace common {
 namespace {
+
+bool is_letter_or_digit(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 
 // What the target holds now, staged beside it, so that it can be put back; nothing when there is
 // no file to put back.
@@ -60,6 +66,32 @@ void StagedFile::discard() {
   std::error_code ignored;
   std::filesystem::remove(staged_, ignored);
   staged_.clear();
+}
+
+bool is_staged_copy(std::string_view name, std::string_view target) {
+  if (!name.starts_with(target)) return false;
+  name.remove_prefix(target.size());
+  if (!name.starts_with(kStagedMark)) return false;
+  name.remove_prefix(kStagedMark.size());
+  return !name.empty() && name.size() <= 16 &&
+         std::all_of(name.begin(), name.end(), is_letter_or_digit);
+}
+
+std::size_t remove_staged_copies(const std::string& folder,
+                                 std::span<const std::string_view> targets) {
+  std::size_t removed = 0;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(utf8_path(folder), error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = path_text(entries->path().filename());
+    const bool staged = std::any_of(targets.begin(), targets.end(), [&](std::string_view target) {
+      return is_staged_copy(name, target);
+    });
+    std::error_code ignored;
+    if (!staged || !entries->is_regular_file(ignored) || entries->is_symlink(ignored)) continue;
+    if (std::filesystem::remove(entries->path(), ignored)) ++removed;
+  }
+  return removed;
 }
 
 Status replace_file(const std::string& path, std::string_view bytes) {

@@ -54,6 +54,20 @@ struct ReplaceFailure {
   std::string error;  // the system's error text
 };
 
+// A staged copy is named after its target, this mark and random letters or digits
+// ("oriel-list.json.staged-oOY6c9"), so that one left behind by a replacement that never ended is
+// told apart from the user's own files.
+inline constexpr std::string_view kStagedMark = ".staged-";
+
+// Whether the file name `name` is that of a copy staged for the file named `target`.
+bool is_staged_copy(std::string_view name, std::string_view target);
+
+// Removes from `folder` the staged copies of the files named `targets`: regular files whose names
+// are staged names, nothing else. Call it only while no replacement of those files can run.
+// Answers how many were removed; one that cannot be removed is left.
+std::size_t remove_staged_copies(const std::string& folder,
+                                 std::span<const std::string_view> targets);
+
 // Replaces every file or none. Every new content is staged before any file is touched; when one
 // cannot take its place, the files replaced before it get their previous content back (one that
 // did not exist is removed again).

@@ -60,7 +60,7 @@ Result<StagedFile> StagedFile::stage(const std::string& link_or_path, std::strin
   if (!target) return Error{target.error()};
   const std::string& path = *target;
   // The staged file sits beside the target so that the rename never crosses volumes.
-  std::string staged_name = path + ".XXXXXX";
+  std::string staged_name = path + std::string(kStagedMark) + "XXXXXX";
   std::vector<char> name(staged_name.begin(), staged_name.end());
   name.push_back('\0');
   const int fd = ::mkostemp(name.data(), O_CLOEXEC);

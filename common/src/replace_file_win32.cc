@@ -59,7 +59,8 @@ Result<StagedFile> StagedFile::stage(const std::string& link_or_path, std::strin
   std::wstring staged;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-    staged = *target + L"." + std::to_wstring(random() % 1000000000);
+    staged =
+        *target + win32::wide(std::string(kStagedMark)) + std::to_wstring(random() % 1000000000);
     file = ::CreateFileW(staged.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) break;

@@ -21,6 +21,12 @@ class SpillFile {
 
   // Makes the file in `folder`.
   static Result<SpillFile> create(const std::string& folder);
+  // Takes over an open file, read and written at offsets like one made here.
+  static SpillFile adopt(int handle) {
+    SpillFile file;
+    file.handle_ = handle;
+    return file;
+  }
 
   bool is_open() const;
   // Writes all of the bytes from `offset` on.

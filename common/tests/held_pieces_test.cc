@@ -10,6 +10,10 @@
 
 #include "support/temp_folder.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#endif
+
 namespace {
 
 using test_support::temp_folder;
@@ -98,22 +102,16 @@ TEST(HeldPieces, KeepsManyPiecesInOrderPastEverySpillBlock) {
 }
 
 // A spill folder that is no folder fails the same way for root as for anyone else.
-TEST(HeldPieces, AFailedSpillHandsOutWhatWasHeldThenAFailureThatDroppedBytes) {
+TEST(HeldPieces, ASpillFileThatCannotBeMadeKeepsTheStreamInMemory) {
   temp_folder dir;
   write_file(dir / "file", "");
   common::HeldPieces held({.in_memory = 12, .spill_folder = dir / "file"});
-  for (const char* piece : {"abc", "def", "ghi", "never"}) held.hold(piece);
+  for (const char* piece : {"abc", "def", "ghi", "last"}) held.hold(piece);
   held.hold_failure("a later read error");
   auto out = hand_out(held, 8192);
-  EXPECT_EQ(out.reads, (std::vector<std::string>{"abc"}));
-#ifdef _WIN32
-  EXPECT_TRUE(out.failure.starts_with("Could not hold the output: ")) << out.failure;
-#else
-  EXPECT_EQ(out.failure, "Could not hold the output: Not a directory (os error 20)");
-#endif
-  EXPECT_TRUE(held.dropped());
-  char byte;
-  EXPECT_EQ(*held.read(&byte, 1), 0u);
+  EXPECT_EQ(out.reads, (std::vector<std::string>{"abc", "def", "ghi", "last"}));
+  EXPECT_EQ(out.failure, "a later read error");
+  EXPECT_FALSE(held.dropped());
 }
 
 // Pieces of `size` bytes, each of its own letters, so that a piece out of place shows.
@@ -346,5 +344,99 @@ TEST(HeldPieces, StreamsShareOneBudgetForTheirSpillFiles) {
       EXPECT_TRUE(got == want);
     }
     EXPECT_EQ(budget.used(), 0u) << "every stream read out gives its room back";
+  }
+}
+
+namespace {
+
+// What a stream handed out: its first bytes, the count of those left out, and its last bytes.
+struct Ends {
+  std::string head;
+  std::uint64_t left_out = 0;
+  std::string tail;
+};
+
+Ends ends_of(const std::string& out) {
+  static const std::string kOpen = "… ";
+  static const std::string kClose = " bytes left out …\n";
+  const auto open = out.find(kOpen);
+  if (open == std::string::npos) return {out, 0, ""};
+  const auto close = out.find(kClose, open);
+  return {out.substr(0, open), std::stoull(out.substr(open + kOpen.size(), close - open)),
+          out.substr(close + kClose.size())};
+}
+
+}  // namespace
+
+// However the disk refuses (too little room left on it, or a write that fails), a stream keeps
+// its first bytes and its last ones, and says exactly how many it left out between them.
+TEST(HeldPieces, AFullDiskKeepsBothEndsAndCountsWhatWasLeftOut) {
+  constexpr std::uint64_t kBlockBytes = 64 * 1024;
+  constexpr std::uint64_t kDisk = 100 * kBlockBytes;
+  constexpr std::uint64_t kKept = kDisk / 100 * common::HeldPieces::kKeptFreePercent;
+  std::string stream;
+  std::vector<std::string> lines;
+  for (int i = 0; stream.size() < 3 * (1u << 20); ++i) {
+    lines.push_back("line " + std::to_string(i) + std::string(i % 97, '.') + "\n");
+    stream += lines.back();
+  }
+  struct Case {
+    const char* name;
+    std::uint64_t room;  // on the disk, beyond the share kept free
+    bool full_device;
+    std::uint64_t want_on_disk;  // at most
+  };
+  const Case cases[] = {
+      {"only the kept share is free", 0, false, 0},
+      {"the disk fills while the head spills", 3 * kBlockBytes, false, 3 * kBlockBytes},
+      {"the disk fills while the tail spills", 20 * kBlockBytes, false, 20 * kBlockBytes},
+#ifndef _WIN32
+      {"every write fails with ENOSPC", kDisk, true, 0},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    temp_folder dir;
+    const std::string folder = dir.path().string();
+    std::uint64_t most_on_disk = 0;
+    common::HeldPieces::Limits limits{.in_memory = 4 * kBlockBytes,
+                                      .head = 16 * kBlockBytes,
+                                      .tail = 16 * kBlockBytes,
+                                      .spill_folder = folder};
+    // A disk of its own, which only the spill file fills.
+    limits.space = [&](const std::string& asked) -> common::Result<common::FileSystemSpace> {
+      EXPECT_EQ(asked, folder);
+      const std::uint64_t used = spill_file_bytes(folder);
+      most_on_disk = std::max(most_on_disk, used);
+      const std::uint64_t free = kKept + c.room;
+      return common::FileSystemSpace{free > used ? free - used : 0, kDisk};
+    };
+#ifndef _WIN32
+    if (c.full_device) {
+      limits.make_spill = [](const std::string&) -> common::Result<common::SpillFile> {
+        return common::SpillFile::adopt(::open("/dev/full", O_RDWR | O_CLOEXEC));
+      };
+    }
+#endif
+    common::HeldPieces held(std::move(limits));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      held.hold(lines[i]);
+      if (i % 64 == 0) most_on_disk = std::max(most_on_disk, spill_file_bytes(folder));
+    }
+    held.hold_failure("end");
+    const auto out = hand_out(held, 8192);
+    EXPECT_EQ(out.failure, "end");
+    EXPECT_FALSE(held.dropped());
+    std::string joined;
+    for (const auto& read : out.reads) joined += read;
+    Ends ends = ends_of(joined);
+    // A head cut inside a line ends in a line feed of its own before the notice.
+    if (!stream.starts_with(ends.head) && ends.head.ends_with('\n')) ends.head.pop_back();
+    EXPECT_GE(ends.head.size(), 3 * kBlockBytes);
+    EXPECT_GE(ends.tail.size(), 3 * kBlockBytes);
+    EXPECT_EQ(ends.head.size() + ends.left_out + ends.tail.size(), stream.size());
+    EXPECT_TRUE(stream.starts_with(ends.head));
+    EXPECT_TRUE(stream.ends_with(ends.tail));
+    EXPECT_LE(most_on_disk, c.want_on_disk);
   }
 }

@@ -54,9 +54,10 @@ TEST(OutputDrain, HoldsMoreStandardErrorThanMemoryKeepsWithoutLosingAByte) {
   EXPECT_EQ(*child->wait(), 0);
 }
 
-// Bytes that cannot be held are dropped with a failure that says so, and the child is still
-// drained to its end instead of being left stalled on a full pipe.
-TEST(OutputDrain, AFailedSpillEndsStandardErrorWithAFailureAndDrainsTheRest) {
+// Without a spill file, standard error keeps its first and last bytes in memory with the count of
+// what was left out between, and the child is still drained to its end instead of being left
+// stalled on a full pipe.
+TEST(OutputDrain, WithoutASpillFileStandardErrorKeepsBothEndsInMemoryAndDrainsTheRest) {
   test_support::temp_folder dir;
   test_support::write_file(dir / "not-a-folder", "");
   auto child =
@@ -68,19 +69,10 @@ TEST(OutputDrain, AFailedSpillEndsStandardErrorWithAFailureAndDrainsTheRest) {
   common::OutputDrain drain(child->stdout_pipe(), &child->stderr_pipe(), 8192,
                             {.in_memory = 65536, .spill_folder = dir / "not-a-folder"});
   EXPECT_EQ(joined(read_pieces(drain.output(), 8192)), "out\n");
-
-  std::string held;
-  std::string buffer(8192, '\0');
-  common::Result<std::size_t> n = std::size_t{0};
-  while ((n = drain.errors().read(buffer.data(), buffer.size())) && *n > 0) {
-    held += buffer.substr(0, *n);
-  }
-  ASSERT_FALSE(n.ok());
-  EXPECT_EQ(n.error(), "Could not hold the output: Not a directory (os error 20)");
-  EXPECT_TRUE(drain.errors().dropped_bytes());
-  EXPECT_LE(held.size(), 65536u);
-  EXPECT_EQ(held, numbers(200000).substr(0, held.size()));
-  EXPECT_EQ(*drain.errors().read(buffer.data(), buffer.size()), 0u);
+  const std::string all = joined(read_pieces(drain.errors(), 8192));
+  EXPECT_FALSE(drain.errors().dropped_bytes());
+  // The head in memory, and the tail in memory with the one block it rotates through.
+  test_support::expect_head_notice_tail(all, numbers(200000) + numbers(200000), 2 * 65536);
   EXPECT_EQ(*child->wait(), 0);
 }
 

@@ -113,3 +113,33 @@ TEST(ReplaceFiles, ReplacesEveryFileOrStagesNothingWhenOneCannotBeStaged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A replacement ended between staging and renaming, as a killed program leaves it.
+TEST(StagedFile, AStagedCopyLeftBehindIsRemovedByNameAndNothingElseIs) {
+  temp_folder dir;
+  test_support::write_file(dir / "list.json", "old");
+  test_support::write_file(dir / "list.json.backup", "mine");
+  test_support::write_file(dir / "other.json.staged-abc123", "mine");
+  std::vector<common::StagedFile> left;
+  for (int i = 0; i < 2; ++i) {
+    auto staged = common::StagedFile::stage(dir / "list.json", "new");
+    ASSERT_TRUE(staged.ok()) << staged.error();
+    left.push_back(std::move(*staged));
+  }
+  std::vector<std::string> staged_names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    if (common::is_staged_copy(name, "list.json")) staged_names.push_back(name);
+  }
+  EXPECT_EQ(staged_names.size(), 2u);
+  constexpr std::string_view kTargets[] = {"list.json"};
+  EXPECT_EQ(common::remove_staged_copies(dir.path().string(), kTargets), 2u);
+  for (const auto& name : staged_names) EXPECT_FALSE(std::filesystem::exists(dir / name));
+  for (const char* kept : {"list.json", "list.json.backup", "other.json.staged-abc123"}) {
+    EXPECT_TRUE(std::filesystem::exists(dir / kept)) << kept;
+  }
+}
+
+}  // namespace

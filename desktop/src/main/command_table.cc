@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "api/bodies.h"
+#include "api/lists/list_files.h"
 #include "args/argument_readers.h"
 #include "args/relay/run_window.h"
 #include "args/result_writers.h"
@@ -19,6 +20,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kArgs = "args";
+constexpr std::string_view kListsWaiting = "Waiting for another korrin to finish with the lists…";
 
 Answer resolve_null() {
   return Answer{true, "null"};
@@ -69,8 +71,18 @@ Answer update_title_task(const TaskInput& input) {
   return resolve_null();
 }
 
+// Tells the calling page that the lists wait for another program's lock.
+api::ListLockWait told_to(const TaskInput& input) {
+  shell::Window* window = input.window;
+  return {[window] {
+    if (window == nullptr) return;
+    window->emit("trimlet-lists-waiting",
+                 status_payload_json({false, false, std::string(kListsWaiting)}));
+  }};
+}
+
 Answer get_trimlet_lists_task(const TaskInput& input) {
-  auto lists = api::get_trimlet_lists(input.application());
+  auto lists = api::load_trimlet_lists(input.application(), told_to(input));
   if (!lists) return reject_with(lists.error());
   return resolve_with(trimlet_lists_to_json(*lists));
 }
@@ -84,7 +96,7 @@ Answer save_trimlet_lists_task(const TaskInput& input) {
     if (!text) return reject_with(text.error());
     texts[i] = std::move(*text);
   }
-  auto saved = api::save_trimlet_lists(app, texts[0], texts[1], texts[2], texts[3]);
+  auto saved = api::save_lists(app, texts[0], texts[1], texts[2], texts[3], told_to(input));
   if (!saved) return reject_with(saved.error());
   return resolve_null();
 }
@@ -116,8 +128,9 @@ constexpr Command kCommands[] = {
     {"create_theme", true, tool_task<ThemeArgs, theme_args_from_invoke, api::create_theme>,
      Runs::own_thread},
     {"get_server_list", true, package_scan_task<api::get_server_list, kPath>},
-    {"get_trimlet_lists", false, get_trimlet_lists_task},
-    {"save_trimlet_lists", true, save_trimlet_lists_task},
+    // Both may wait for the lists' lock, which another program holds as long as it likes.
+    {"get_trimlet_lists", false, get_trimlet_lists_task, Runs::own_thread},
+    {"save_trimlet_lists", true, save_trimlet_lists_task, Runs::own_thread},
     {"get_server_configs", true, get_server_configs_task},
 };
 

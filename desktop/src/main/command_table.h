@@ -33,7 +33,7 @@ struct TaskInput {
 using Task = Answer (*)(const TaskInput& input);
 
 // Where a task runs: on a worker of the pool, or on a thread of its own because its body waits for
-// a tool to end.
+// a tool to end or for another program's lock.
 enum class Runs { on_pool, own_thread };
 
 struct Command {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -283,13 +285,20 @@ class AnotherProgramsSave {
   std::optional<common::Process> holder_;
 };
 
+// A wait that tells when it begins and lasts longer than any test.
+ListLockWait waiting_long(std::atomic<bool>& told) {
+  return {[&told] { told = true; }, std::chrono::hours(1)};
+}
+
 TEST_F(ListFilesTest, ASaveWaitsForAnotherProgramsSaveThenFindsTheListsChanged) {
   ASSERT_TRUE(get_trimlet_lists(app_).ok());
   const std::string folder = temp_ / "config/korrin/trimlet";
   AnotherProgramsSave other(folder);
   std::optional<common::Status> saved;
-  std::thread save([&] { saved = save_trimlet_lists(app_, "p", "", "mine.js", "mine-boot.js"); });
-  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
+  std::atomic<bool> told = false;
+  std::thread save(
+      [&] { saved = save_lists(app_, "p", "", "mine.js", "mine-boot.js", waiting_long(told)); });
+  EXPECT_TRUE(test_support::eventually([&] { return told.load(); }));
   EXPECT_FALSE(saved);
   temp_.write("config/korrin/trimlet/oriel-list.json", "[\"theirs.js\"]\n");
   temp_.write("config/korrin/trimlet/oriel-boot.json", "[\"theirs-boot.js\"]\n");
@@ -309,8 +318,9 @@ TEST_F(ListFilesTest, ALoadWaitsForAnotherProgramsSaveAndReadsTheWholePair) {
   const std::string folder = temp_ / "config/korrin/trimlet";
   AnotherProgramsSave other(folder);
   std::optional<common::Result<TrimletLists>> loaded;
-  std::thread load([&] { loaded = get_trimlet_lists(app_); });
-  EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
+  std::atomic<bool> told = false;
+  std::thread load([&] { loaded = load_trimlet_lists(app_, waiting_long(told)); });
+  EXPECT_TRUE(test_support::eventually([&] { return told.load(); }));
   temp_.write("config/korrin/trimlet/oriel-list.json", "[\"theirs.js\"]\n");
   temp_.write("config/korrin/trimlet/oriel-boot.json", "[\"theirs-boot.js\"]\n");
   other.crash();
@@ -320,6 +330,47 @@ TEST_F(ListFilesTest, ALoadWaitsForAnotherProgramsSaveAndReadsTheWholePair) {
   EXPECT_EQ((*loaded)->p_boot, "theirs-boot.js");
   // What it read is the base of the next save.
   EXPECT_TRUE(save_trimlet_lists(app_, "p", "", "mine.js", "").ok());
+}
+
+TEST_F(ListFilesTest, ALoadOrSaveGivesUpOnALockHeldPastItsLimitAndCanBeTriedAgain) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  const std::string folder = temp_ / "config/korrin/trimlet";
+  const std::string ended = "Could not lock trimlet config directory " + folder +
+                            ": another program has held the lock for 50 ms; it was not taken";
+  AnotherProgramsSave other(folder);
+  int told = 0;
+  const ListLockWait wait{[&] { ++told; }, std::chrono::milliseconds(50)};
+  auto loaded = load_trimlet_lists(app_, wait);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), ended);
+  auto saved = save_lists(app_, "i", "mine.js", "", "", wait);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error(), ended);
+  EXPECT_EQ(told, 2) << "each call tells once that it waits";
+  EXPECT_EQ(list_file("sablon-list.json"), kSablonDefault);
+
+  other.crash();
+  EXPECT_TRUE(save_lists(app_, "i", "mine.js", "", "", wait).ok());
+  EXPECT_EQ(told, 2) << "a free lock is taken without telling";
+}
+
+// A save killed between staging and renaming leaves its staged copies; the next load, which no
+// save can run beside, removes them and nothing else.
+TEST_F(ListFilesTest, ALoadRemovesStagedCopiesThatEndedSavesLeftAndKeepsTheUsersFiles) {
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  const std::vector<std::string> staged = {"oriel-list.json.staged-oOY6c9",
+                                           "oriel-boot.json.staged-yCogGL",
+                                           "sablon-list.json.staged-000001"};
+  const std::vector<std::string> kept = {
+      "oriel-list.json.backup",   "oriel-list.json.staged-",           "oriel-list.json.staged-a.b",
+      "notes.json.staged-abc123", "oriel-list.json.staged-abc123.old", "my-oriel-list.json"};
+  for (const auto& name : staged) temp_.write("config/korrin/trimlet/" + name, "[\"x.js\"]");
+  for (const auto& name : kept) temp_.write("config/korrin/trimlet/" + name, "mine");
+  fs::create_directory(list_path("oriel-list.json.staged-folder1"));
+  ASSERT_TRUE(get_trimlet_lists(app_).ok());
+  for (const auto& name : staged) EXPECT_FALSE(fs::exists(list_path(name))) << name;
+  for (const auto& name : kept) EXPECT_EQ(list_file(name), "mine") << name;
+  EXPECT_TRUE(fs::is_directory(list_path("oriel-list.json.staged-folder1")));
 }
 
 // Saves may overwrite only what the interface was given, and a failed load gives it nothing.

@@ -269,9 +269,9 @@ TEST_F(ToolRuns, HeldStandardErrorArrivesWholeAndInOrderAfterStandardOutput) {
   EXPECT_EQ(checksum(relayed), checksum(written));
 }
 
-// A temporary folder that cannot take the spill file: what was held is relayed, the loss is
-// reported on the stream, and the run ends as usual.
-TEST_F(ToolRuns, AFailedSpillIsReportedOnItsStreamAndTheRunGoesOn) {
+// A temporary folder that cannot take the spill file: the stream keeps its first and last lines
+// in memory with the count of those left out between, and the run ends as usual.
+TEST_F(ToolRuns, WithoutRoomToSpillAStreamKeepsBothEndsInMemoryAndTheRunGoesOn) {
   const std::string not_a_folder = (root_ / "record.json").string();
   script("errfill:3145728\nout:finished\\n\n");
   std::vector<std::pair<std::string, std::string>> saved;
@@ -285,11 +285,36 @@ TEST_F(ToolRuns, AFailedSpillIsReportedOnItsStreamAndTheRunGoesOn) {
   auto events = window_.events();
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
-  EXPECT_EQ(events[1].message.substr(0, 1024), std::string(1023, 'e') + "\n");
-  EXPECT_LE(events.size(), 2 + (1u << 20) / 1024 + 1);
+  // The head and the tail in memory, each a little over 1 MiB at most; the line model batches
+  // lines, so the lines are counted, not the events.
+  std::string relayed;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].name, "theme-error") << i;
+    relayed += events[i].message;
+  }
+  std::size_t notices = 0;
+  std::uint64_t left_out = 0;
+  std::uint64_t kept = 0;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < relayed.size();) {
+    const std::size_t end = relayed.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "every line is ended";
+    const std::string line = relayed.substr(at, end - at);
+    if (line.starts_with("… ") && line.ends_with(" bytes left out …")) {
+      ++notices;
+      left_out = std::stoull(line.substr(std::string("… ").size()));
+    } else {
+      EXPECT_EQ(line, std::string(1023, 'e')) << "line " << lines;
+      kept += 1024;
+    }
+    ++lines;
+    at = end + 1;
+  }
+  EXPECT_TRUE(relayed.starts_with(std::string(1023, 'e') + "\n"));
+  EXPECT_LE(kept, 2 * ((1u << 20) + 65536u));
+  EXPECT_EQ(notices, 1u);
+  EXPECT_EQ(kept + left_out, 3145728u) << "the count is exact";
   EXPECT_EQ(events[events.size() - 2].name, "theme-error");
-  EXPECT_EQ(events[events.size() - 2].message.rfind("Error: Could not hold the output: ", 0), 0u)
-      << events[events.size() - 2];
   EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
 }
 

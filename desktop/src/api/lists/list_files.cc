@@ -61,7 +61,7 @@ Fingerprint fingerprint_of(std::string_view bytes) {
 }
 
 // One load or save at a time, each with the fingerprints of the list files by path.
-std::mutex list_files_mutex;
+std::timed_mutex list_files_mutex;
 std::map<std::string, Fingerprint> known_contents;
 
 // The list folder, created, and locked against every other program of the user that loads or
@@ -73,15 +73,30 @@ struct LockedListDir {
   common::FolderLock lock;
 };
 
-common::Result<LockedListDir> lock_list_dir() {
+// The list folder, locked, with this program's own loads and saves kept out too. The limit holds
+// for the two waits together.
+struct LockedLists {
+  std::unique_lock<std::timed_mutex> own;
+  LockedListDir dir;
+};
+
+common::Result<LockedLists> lock_lists(const ListLockWait& wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait.limit;
   auto dir = create_list_config_dir();
   if (!dir) return common::Error{dir.error()};
-  auto lock = common::FolderLock::acquire(*dir);
-  if (!lock) {
-    return common::Error{
-        fmt::format("Could not lock trimlet config directory {}: {}", *dir, lock.error())};
-  }
-  return LockedListDir{std::move(*dir), std::move(*lock)};
+  auto failed = [&](std::string_view why) {
+    return common::Error{fmt::format(
+        "Could not lock trimlet config directory {}: {}", *dir,
+        why == common::kLockStillHeld ? common::lock_wait_ended(wait.limit) : std::string(why))};
+  };
+  std::unique_lock own(list_files_mutex, std::defer_lock);
+  if (!own.try_lock_until(deadline)) return failed(common::kLockStillHeld);
+  const auto left =
+      std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 deadline - std::chrono::steady_clock::now()));
+  auto lock = common::FolderLock::acquire(*dir, wait.told, left);
+  if (!lock) return failed(lock.error());
+  return LockedLists{std::move(own), {std::move(*dir), std::move(*lock)}};
 }
 
 // Fails when the file at `path` holds something other than what the lists were loaded from or
@@ -155,11 +170,14 @@ common::Result<std::string> read_or_install_list_file(shell::App& app, const std
   return text;
 }
 
-common::Result<TrimletLists> load_trimlet_lists(shell::App& app) {
-  const std::scoped_lock lock(list_files_mutex);
-  auto locked = lock_list_dir();
+common::Result<TrimletLists> load_trimlet_lists(shell::App& app, const ListLockWait& wait) {
+  auto locked = lock_lists(wait);
   if (!locked) return common::Error{locked.error()};
-  const std::string& dir = locked->path;
+  const std::string& dir = locked->dir.path;
+  // No save runs while the lock is held, so every staged copy here is one that a save ended
+  // without committing or discarding (killed, or its machine stopped).
+  constexpr std::string_view kNames[] = {kSablonList.name, kOrielList.name, kOrielBoot.name};
+  common::remove_staged_copies(dir, kNames);
   TrimletLists lists;
   const std::pair<const ListFile*, std::string*> files[] = {
       {&kSablonList, &lists.i_list}, {&kOrielList, &lists.p_list}, {&kOrielBoot, &lists.p_boot}};
@@ -181,12 +199,18 @@ common::Result<TrimletLists> get_trimlet_lists(shell::App& app) {
   return load_trimlet_lists(app);
 }
 
-common::Status save_trimlet_lists(shell::App&, const std::string& system, const std::string& i_list,
-                                  const std::string& p_list, const std::string& p_boot) {
-  const std::scoped_lock lock(list_files_mutex);
-  auto locked = lock_list_dir();
+common::Status save_trimlet_lists(shell::App& app, const std::string& system,
+                                  const std::string& i_list, const std::string& p_list,
+                                  const std::string& p_boot) {
+  return save_lists(app, system, i_list, p_list, p_boot);
+}
+
+common::Status save_lists(shell::App&, const std::string& system, const std::string& i_list,
+                          const std::string& p_list, const std::string& p_boot,
+                          const ListLockWait& wait) {
+  auto locked = lock_lists(wait);
   if (!locked) return common::Error{locked.error()};
-  const std::string& dir = locked->path;
+  const std::string& dir = locked->dir.path;
   std::vector<std::pair<const ListFile*, const std::string*>> chosen;
   if (system == "i") {
     chosen = {{&kSablonList, &i_list}};

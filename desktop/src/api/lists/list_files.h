@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +25,15 @@ inline constexpr ListFile kSablonList{"sablon-list.json", "resources/trimlet/sab
 inline constexpr ListFile kOrielList{"oriel-list.json", "resources/trimlet/oriel-list.json"};
 inline constexpr ListFile kOrielBoot{"oriel-boot.json", "resources/trimlet/oriel-boot.json"};
 
+// How long a load or save waits for another program that holds the list folder's lock before it
+// gives up, and whom it tells that it waits.
+inline constexpr std::chrono::milliseconds kListLockLimit{10'000};
+
+struct ListLockWait {
+  std::function<void()> told;  // called once, when the lock is found held
+  std::chrono::milliseconds limit = kListLockLimit;
+};
+
 // `korrin/trimlet` in the roaming configuration folder, or the failure text.
 common::Result<std::string> list_config_dir();
 
@@ -35,6 +46,11 @@ common::Result<std::string> read_or_install_list_file(shell::App& app, const std
                                                       const ListFile& file);
 
 // The three lists, each file read (or installed) and parsed in turn; the first failure ends it.
-common::Result<TrimletLists> load_trimlet_lists(shell::App& app);
+// Staged copies that ended saves left in the list folder are removed first.
+common::Result<TrimletLists> load_trimlet_lists(shell::App& app, const ListLockWait& wait = {});
+
+common::Status save_lists(shell::App& app, const std::string& system, const std::string& i_list,
+                          const std::string& p_list, const std::string& p_boot,
+                          const ListLockWait& wait = {});
 
 }  // namespace korrin::api

@@ -24,7 +24,7 @@ import { PackageView } from '../views/package/PackageView';
 import { ServerView } from '../views/server/ServerView';
 import { ThemeView } from '../views/theme/ThemeView';
 import { TrimletView } from '../views/trimlet/TrimletView';
-import { useListLoad } from '../views/trimlet/use-list-load';
+import { useListFiles } from '../views/trimlet/use-list-files';
 import { kSplashDelayMs, replaceSplash } from './splash-transition';
 import { useRuns } from './use-runs';
 
@@ -63,7 +63,7 @@ export default function App() {
   const [trimlet, setTrimlet] = useState(kTrimletDefaults);
   const [server, setServer] = useState(kServerDefaults);
 
-  const { lists: trimletLists, loadLists } = useListLoad(setTrimlet);
+  const listFiles = useListFiles(trimlet, setTrimlet);
 
   useEffect(() => {
     const timer = setTimeout(() => void replaceSplash(), kSplashDelayMs);
@@ -182,14 +182,6 @@ export default function App() {
       return r.system === 'i' ? { ...r, i_list: value } : { ...r, p_list: value };
     });
   };
-  const onSaveLists = () =>
-    invoke('save_trimlet_lists', {
-      system: trimlet.system,
-      iList: trimlet.i_list,
-      pList: trimlet.p_list,
-      pBoot: trimlet.p_boot,
-    });
-
   // Server.
   const serverHandlers = {
     onInputChange: (e: InputEvent) => {
@@ -273,9 +265,7 @@ export default function App() {
               state={trimlet}
               runs={runsOf('trimlet')}
               onInputChange={onTrimletInput}
-              onSaveLists={onSaveLists}
-              lists={trimletLists}
-              onLoadLists={loadLists}
+              listFiles={listFiles}
             />
           }
         />

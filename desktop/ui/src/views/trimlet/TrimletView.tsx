@@ -5,7 +5,6 @@ import { useToolRun } from '../../frame/use-tool-run';
 import type { ViewRuns } from '../../frame/view-runs';
 import { ViewFrame } from '../../frame/ViewFrame';
 import type { TrimletRecord } from '../../records/records';
-import { errorText } from '../../shell/error-text';
 import {
   loadFailure,
   saveRefusal,
@@ -13,23 +12,19 @@ import {
   trimletArgs,
   trimletIsValid,
 } from './trimlet-rules';
-import type { ListLoad } from './use-list-load';
+import type { useListFiles } from './use-list-files';
 
 export interface TrimletViewProps {
   state: TrimletRecord;
   runs: ViewRuns;
   onInputChange: ChangeEventHandler<HTMLInputElement | HTMLTextAreaElement>;
-  onSaveLists: () => Promise<unknown>;
-  lists: ListLoad;
-  // Loads the lists from disk again; answers whether they loaded.
-  onLoadLists: () => Promise<boolean>;
+  listFiles: ReturnType<typeof useListFiles>;
 }
 
 export function TrimletView(props: TrimletViewProps) {
   const { state } = props;
-  const [saving, setSaving] = useState(false);
-  const [saveStatus, setSaveStatus] = useState('');
-  const [saveFailed, setSaveFailed] = useState(false);
+  const { lists, loadLists, loadAgain, saving, saveLists, waiting, note, setNote } =
+    props.listFiles;
   // A save refused for lists not loaded: its message lasts while they are not.
   const [refused, setRefused] = useState(false);
   const run = useToolRun({
@@ -43,40 +38,21 @@ export function TrimletView(props: TrimletViewProps) {
 
   // Lists that failed to load are asked for again each time the view is shown, so that a file
   // mended meanwhile is taken up without a restart.
-  const { lists, onLoadLists } = props;
   const [failedWhenShown] = useState(lists.state === 'failed');
   useEffect(() => {
-    if (failedWhenShown) void onLoadLists();
-  }, [failedWhenShown, onLoadLists]);
+    if (failedWhenShown) void loadLists();
+  }, [failedWhenShown, loadLists]);
 
   const save = () => {
-    setSaveFailed(false);
-    setSaveStatus('');
+    setNote(null);
     setRefused(saveRefusal(lists) !== null);
-    if (saveRefusal(lists) !== null) return;
-    setSaving(true);
-    props
-      .onSaveLists()
-      .then(
-        () => setSaveStatus('Lists saved.'),
-        (error) => {
-          setSaveStatus(`Could not save list files: ${errorText(error)}`);
-          setSaveFailed(true);
-        },
-      )
-      .finally(() => setSaving(false));
-  };
-
-  // Replaces what the view holds by what the files hold now, at the user's word.
-  const loadAgain = () => {
-    setSaveStatus('');
-    setSaveFailed(false);
-    void onLoadLists().then((loaded) => loaded && setSaveStatus('Lists loaded.'));
+    if (saveRefusal(lists) === null) saveLists();
   };
 
   const off = run.running || saving;
   const listsOff = off || lists.state !== 'loaded';
-  const status = (refused && saveRefusal(lists)) || saveStatus || loadFailure(lists);
+  const saveFailed = note?.failed ?? false;
+  const status = waiting ?? ((refused && saveRefusal(lists)) || note?.text || loadFailure(lists));
   const oriel = state.system === 'p';
   const tooltip = saveTooltip(state);
   const input = props.onInputChange;

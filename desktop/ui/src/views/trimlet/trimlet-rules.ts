@@ -1,5 +1,5 @@
 import type { TrimletRecord } from '../../records/records';
-import type { ListLoad } from './use-list-load';
+import type { ListLoad } from './use-list-files';
 
 // One file name per piece: cut at every run of white space, empty pieces dropped.
 export function joinFileList(text: string): string {

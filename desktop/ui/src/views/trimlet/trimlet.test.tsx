@@ -139,3 +139,52 @@ test('Save before the start-up load has answered sends nothing', async () => {
   await waitFor(() => expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n'));
   expect(screen.queryByText(/Could not/)).toBeNull();
 });
+
+describe('waiting for another program that holds the lists', () => {
+  const waitingText = 'Waiting for another korrin to finish with the lists…';
+  const waiting = { update: false, error: false, message: waitingText };
+
+  test('a save says so, and its answer is shown after the view was left and shown again', async () => {
+    const save = deferred<null>();
+    shell.on('get_trimlet_lists', () => lists).on('save_trimlet_lists', () => save.promise);
+    const { user } = await renderApp(shell, '/trimlet');
+    await waitFor(() => expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n'));
+    await user.click(screen.getByRole('button', { name: 'Save Sablon list' }));
+    shell.emit('trimlet-lists-waiting', waiting);
+    expect(screen.getByText(waitingText)).toHaveClass('trimlet-status');
+
+    await user.keyboard('{Alt>}e{/Alt}');
+    await user.keyboard('{Alt>}s{/Alt}');
+    expect(screen.getByText(waitingText)).toHaveClass('trimlet-status');
+    expect(screen.getByRole('button', { name: 'Save Sablon list' })).toBeDisabled();
+
+    await user.keyboard('{Alt>}e{/Alt}');
+    save.reject('Could not lock trimlet config directory /c: another program has held the lock');
+    await user.keyboard('{Alt>}s{/Alt}');
+    await screen.findByText(
+      'Could not save list files: Could not lock trimlet config directory /c: another program has held the lock',
+    );
+    expect(screen.queryByText(waitingText)).toBeNull();
+    const button = screen.getByRole('button', { name: 'Save Sablon list' });
+    expect(button).toBeEnabled();
+    shell.on('save_trimlet_lists', () => null);
+    await user.click(button);
+    await screen.findByText('Lists saved.');
+  });
+
+  test('a start-up load says so, and one that gave up can be tried again', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const gaveUp = 'Could not lock trimlet config directory /c: another program has held the lock';
+    const first = deferred<object>();
+    const loads = [() => first.promise, () => lists];
+    shell.on('get_trimlet_lists', () => loads.shift()!());
+    const { user } = await renderApp(shell, '/trimlet');
+    shell.emit('trimlet-lists-waiting', waiting);
+    expect(screen.getByText(waitingText)).toHaveClass('trimlet-status');
+    first.reject(gaveUp);
+    await screen.findByText(`Could not load trimlet lists: ${gaveUp}`);
+    await user.click(screen.getByRole('button', { name: 'Load lists again' }));
+    await screen.findByText('Lists loaded.');
+    expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n');
+  });
+});
