@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "shell/bridge_script.h"
+#include "shell/context_menu.h"
 #include "shell/gtk_shell_posix.h"
 #include "shell/main_thread.h"
 #include "shell/shell_operations.h"
@@ -47,6 +48,29 @@ void leave_out_unused_features(WebKitSettings* settings) {
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_enable_html5_database(settings, FALSE);
   webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+}
+
+// Leaves only the text items of WebKit's menu, or shows none.
+gboolean trim_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
+                           WebKitHitTestResult* hit, gpointer) {
+  std::vector<WebKitContextMenuItem*> items;
+  std::vector<WebKitContextMenuAction> actions;
+  for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+    items.push_back(item);
+    actions.push_back(webkit_context_menu_item_is_separator(item)
+                          ? WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION
+                          : webkit_context_menu_item_get_stock_action(item));
+  }
+  const menu_target target{.editable = webkit_hit_test_result_context_is_editable(hit) != FALSE,
+                           .selection = webkit_hit_test_result_context_is_selection(hit) != FALSE};
+  const bool inspector =
+      webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)) != FALSE;
+  const auto kept = kept_menu_items(actions, target, inspector);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!kept[i]) webkit_context_menu_remove(menu, items[i]);
+  }
+  return webkit_context_menu_get_n_items(menu) == 0;
 }
 
 std::string take_text(JSCValue* value) {
@@ -108,6 +132,7 @@ void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bo
                                                               app_.config().allow_automation);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(refuse_foreign_navigation), &app_);
   g_signal_connect(view_, "create", G_CALLBACK(refuse_new_view), nullptr);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(trim_context_menu), nullptr);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   attach_startup_probe(content_, view_, options_.label);
