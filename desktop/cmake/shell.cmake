@@ -15,6 +15,7 @@ add_library(korrin_shell_logic STATIC
   src/shell/content_policy.cc
   src/shell/embedded_table.cc
   src/shell/event_delivery.cc
+  src/shell/input_order.cc
   src/shell/link_pattern.cc
   src/shell/mime_type.cc
   src/shell/page_message.cc
@@ -33,6 +34,7 @@ if(KORRIN_BUILD_TESTS)
     tests/shell/bridge_script_test.cc
     tests/shell/content_policy_test.cc
     tests/shell/embedded_table_test.cc
+    tests/shell/input_order_test.cc
     tests/shell/link_pattern_test.cc
     tests/shell/mime_type_test.cc
     tests/shell/page_message_test.cc
