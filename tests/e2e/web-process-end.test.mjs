@@ -37,7 +37,8 @@ test('SIGTERM, SIGHUP, SIGINT and the loss of the display end the web processes 
     await app.until(() => app.program.exitCode !== null || app.program.signalCode !== null,
       { what: `korrin to end after ${how}` });
     assert.ok(webkit.every((c) => pids.includes(c.pid)), how);
-    await app.until(() => pids.every((pid) => !alive(pid)),
-      { what: `${how}: the WebKit processes ${pids.join(', ')} to end` });
+    // WebKit's own watchdog ends an orphaned web process some seconds later; korrin ends its
+    // own before it ends itself.
+    assert.deepEqual(pids.filter(alive), [], `${how}: WebKit processes left running`);
   }
 });
