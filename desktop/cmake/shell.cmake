@@ -15,6 +15,7 @@ add_library(korrin_shell_logic STATIC
   src/shell/content_policy.cc
   src/shell/embedded_table.cc
   src/shell/event_delivery.cc
+  src/shell/input_order.cc
   src/shell/link_pattern.cc
   src/shell/mime_type.cc
   src/shell/page_message.cc
@@ -33,6 +34,7 @@ if(KORRIN_BUILD_TESTS)
     tests/shell/bridge_script_test.cc
     tests/shell/content_policy_test.cc
     tests/shell/embedded_table_test.cc
+    tests/shell/input_order_test.cc
     tests/shell/link_pattern_test.cc
     tests/shell/mime_type_test.cc
     tests/shell/page_message_test.cc
@@ -116,6 +118,17 @@ if(KORRIN_BUILD_SHELL)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," KORRIN_ICON_BYTES "${korrin_icon_hex}")
   configure_file(src/main/default_icon.cc.in ${korrin_generated}/default_icon.cc @ONLY)
 
+  # Pure logic over WebKit's own types: builds only where WebKit does.
+  add_library(korrin_shell_webkit_logic STATIC src/shell/context_menu.cc)
+  target_include_directories(korrin_shell_webkit_logic PUBLIC src)
+  target_link_libraries(korrin_shell_webkit_logic PUBLIC PkgConfig::webkit)
+  if(KORRIN_BUILD_TESTS)
+    add_executable(korrin_shell_webkit_tests tests/shell/context_menu_test.cc)
+    target_link_libraries(korrin_shell_webkit_tests PRIVATE korrin_shell_webkit_logic
+                                                            GTest::gtest_main)
+    gtest_discover_tests(korrin_shell_webkit_tests DISCOVERY_TIMEOUT 60)
+  endif()
+
   # Everything of the program but its configuration, which the build options change.
   add_library(korrin_program OBJECT
     src/main/main.cc
@@ -125,11 +138,13 @@ if(KORRIN_BUILD_SHELL)
     src/shell/main_thread_posix.cc
     src/shell/page_reply_posix.cc
     src/shell/run_posix.cc
+    src/shell/web_processes_posix.cc
     ${korrin_startup_probe}
     ${korrin_generated}/default_icon.cc
     ${korrin_pages_cc}
   )
-  target_link_libraries(korrin_program PUBLIC korrin_core korrin_shell_logic PkgConfig::webkit
+  target_link_libraries(korrin_program PUBLIC korrin_core korrin_shell_logic
+                                               korrin_shell_webkit_logic PkgConfig::webkit
                                                PkgConfig::x11)
 
   add_executable(korrin src/main/configuration.cc)

@@ -18,11 +18,13 @@
 #include "process.h"
 #include "result.h"
 #include "shell/app_config.h"
+#include "shell/web_processes.h"
 
 namespace korrin {
 namespace {
 
 constexpr std::chrono::seconds kEndLimit{10};
+constexpr std::chrono::seconds kWebProcessEndLimit{2};
 
 // Every child korrin starts runs under a keeper, which ends the child's tree when korrin ends,
 // however it ends.
@@ -35,12 +37,14 @@ void keep_children() {
   }
 }
 
-// Ends what the program started and then the program. A server window closed last is ended on
-// another thread; the program must not end first and leave that server running. What is still
-// running then, servers whose window is open and tool runs, is ended by its keeper. Whatever
-// cannot be ended in time is left as it is.
+// Ends what the program started and then the program. WebKit's processes first: nothing else
+// ends one that is busy with a page. A server window closed last is ended on another thread; the
+// program must not end first and leave that server running. What is still running then, servers
+// whose window is open and tool runs, is ended by its keeper. Whatever cannot be ended in time is
+// left as it is.
 [[noreturn]] void end_program(bool ok) {
   const auto deadline = std::chrono::steady_clock::now() + kEndLimit;
+  shell::end_web_processes(kWebProcessEndLimit);
   (void)server::wait_for_server_ends(kEndLimit);
   (void)common::end_kept_children(std::chrono::duration_cast<std::chrono::milliseconds>(
       deadline - std::chrono::steady_clock::now()));

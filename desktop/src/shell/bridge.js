@@ -188,10 +188,54 @@
       },
     }),
     __deliver: deliver,
+    __pressesSeen: pressesSeen,
     __windows: function (list) {
       labels = list.slice();
     },
   });
+
+  // The key and button presses this page has seen. The shell holds a press that follows presses
+  // of the other kind until the page has seen them: WebKit sends a key only after the page has
+  // handled the one before, but a click at once, so on a busy machine the click would move the
+  // focus before the keys typed before it arrive.
+  let pressCount = 0;
+  let pressWaits = [];
+  function settlePressWaits(all) {
+    pressWaits = pressWaits.filter(function (wait) {
+      if (!all && pressCount < wait.count) return true;
+      clearTimeout(wait.timer);
+      wait.resolve(pressCount);
+      return false;
+    });
+  }
+  // Presses that never reach the page (a key taken by an input method) must not hold the next one
+  // for ever: a wait also ends when no press has come for a while.
+  function pressesSeen(count) {
+    return new Promise(function (resolve) {
+      const wait = { count: count, resolve: resolve, timer: 0 };
+      wait.restart = function () {
+        clearTimeout(wait.timer);
+        wait.timer = setTimeout(function () {
+          settlePressWaits(true);
+        }, 2000);
+      };
+      wait.restart();
+      pressWaits.push(wait);
+      settlePressWaits(false);
+    });
+  }
+  // Answered once the press has had its effect (a click moves the focus after its listeners).
+  function pressed() {
+    pressCount += 1;
+    pressWaits.forEach(function (wait) {
+      wait.restart();
+    });
+    setTimeout(function () {
+      settlePressWaits(false);
+    }, 0);
+  }
+  window.addEventListener("keydown", pressed, true);
+  window.addEventListener("mousedown", pressed, true);
 
   Object.defineProperty(window, "__KORRIN__", { value: shell, writable: false, configurable: false });
   document.addEventListener("DOMContentLoaded", function () {

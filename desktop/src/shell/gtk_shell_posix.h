@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "shell/app_config.h"
 #include "shell/event_delivery.h"
+#include "shell/input_order.h"
 #include "shell/reload_pacing.h"
 #include "shell/window.h"
 #include "shell/window_limits.h"
@@ -61,6 +63,12 @@ class gtk_window final : public Window, public std::enable_shared_from_this<gtk_
                              WebKitScriptMessageReply* reply, gpointer self);
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean on_input(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void on_presses_seen(GObject* view, GAsyncResult* result, gpointer weak_self);
+  // Asks the page to answer once it has seen the presses the first held event waits for.
+  void ask_presses_seen();
+  // Hands the first `count` held events to the page.
+  void replay(size_t count);
   // The work area of the monitor the window is on, or of the main monitor before it is shown;
   // empty when the display reports no monitor.
   GdkRectangle work_area() const;
@@ -76,6 +84,18 @@ class gtk_window final : public Window, public std::enable_shared_from_this<gtk_
   WebKitUserScript* bridge_ = nullptr;
   bool ready_ = false;
   std::vector<std::string> waiting_scripts_;
+  struct passed_key {
+    GdkEventType type;
+    guint32 time;
+    guint16 keycode;
+    bool operator==(const passed_key&) const = default;
+  };
+  static constexpr size_t kPassedKeys = 64;
+  std::deque<passed_key> passed_keys_;  // the latest keys that reached WebKit
+  input_order input_order_;
+  std::deque<GdkEvent*> held_input_;
+  bool replaying_ = false;
+  bool asking_presses_ = false;
 };
 
 class gtk_app final : public App {

@@ -1,6 +1,9 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "shell/bridge_script.h"
+#include "shell/context_menu.h"
 #include "shell/gtk_shell_posix.h"
 #include "shell/main_thread.h"
 #include "shell/shell_operations.h"
@@ -47,6 +50,29 @@ void leave_out_unused_features(WebKitSettings* settings) {
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_enable_html5_database(settings, FALSE);
   webkit_settings_set_enable_html5_local_storage(settings, FALSE);
+}
+
+// Leaves only the text items of WebKit's menu, or shows none.
+gboolean trim_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*,
+                           WebKitHitTestResult* hit, gpointer) {
+  std::vector<WebKitContextMenuItem*> items;
+  std::vector<WebKitContextMenuAction> actions;
+  for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
+    auto* item = WEBKIT_CONTEXT_MENU_ITEM(node->data);
+    items.push_back(item);
+    actions.push_back(webkit_context_menu_item_is_separator(item)
+                          ? WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION
+                          : webkit_context_menu_item_get_stock_action(item));
+  }
+  const menu_target target{.editable = webkit_hit_test_result_context_is_editable(hit) != FALSE,
+                           .selection = webkit_hit_test_result_context_is_selection(hit) != FALSE};
+  const bool inspector =
+      webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)) != FALSE;
+  const auto kept = kept_menu_items(actions, target, inspector);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!kept[i]) webkit_context_menu_remove(menu, items[i]);
+  }
+  return webkit_context_menu_get_n_items(menu) == 0;
 }
 
 std::string take_text(JSCValue* value) {
@@ -108,6 +134,8 @@ void gtk_window::open(WebKitWebContext* context, WebKitWebView* process_peer, bo
                                                               app_.config().allow_automation);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(refuse_foreign_navigation), &app_);
   g_signal_connect(view_, "create", G_CALLBACK(refuse_new_view), nullptr);
+  g_signal_connect(view_, "context-menu", G_CALLBACK(trim_context_menu), nullptr);
+  g_signal_connect(view_, "event", G_CALLBACK(on_input), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
   g_signal_connect(view_, "web-process-terminated", G_CALLBACK(on_web_process_terminated), this);
   attach_startup_probe(content_, view_, options_.label);
@@ -176,6 +204,8 @@ void gtk_window::on_destroy(GtkWidget*, gpointer self_ptr) {
   self->widget_ = nullptr;
   self->view_ = nullptr;
   self->waiting_scripts_.clear();
+  for (GdkEvent* event : self->held_input_) gdk_event_free(event);
+  self->held_input_.clear();
   if (auto on_destroyed = std::move(self->on_destroyed_)) on_destroyed();
   self->app_.forget(self->options_.label);
 }
@@ -184,14 +214,16 @@ void gtk_window::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
   auto* self = static_cast<gtk_window*>(self_ptr);
   // Events wait while a page loads, so the new page's listeners see them.
   if (event == WEBKIT_LOAD_STARTED) self->ready_ = false;
+  if (event == WEBKIT_LOAD_COMMITTED) self->replay(self->input_order_.page_loaded());
   if (event == WEBKIT_LOAD_FINISHED) self->mark_ready();
 }
 
 void gtk_window::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                            gpointer self_ptr) {
   auto* self = static_cast<gtk_window*>(self_ptr);
-  // Events wait for the page that replaces the one that is gone.
+  // Events wait for the page that replaces the one that is gone; input does not.
   self->ready_ = false;
+  self->replay(self->input_order_.seen_all());
   self->app_.web_process_ended(reason);
 }
 
@@ -215,6 +247,83 @@ gboolean gtk_window::on_message(WebKitUserContentManager*, JSCValue* value,
   }
   self->app_.handle_message(*self, text, std::move(payload), reply, jsc_value_get_context(value));
   return TRUE;
+}
+
+gboolean gtk_window::on_input(GtkWidget*, GdkEvent* event, gpointer self_ptr) {
+  auto* self = static_cast<gtk_window*>(self_ptr);
+  if (self->replaying_) return FALSE;
+  // WebKit hands a key the page did not take back to GTK, and expects it back at once.
+  if (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE) {
+    const passed_key key{event->type, event->key.time, event->key.hardware_keycode};
+    auto& passed = self->passed_keys_;
+    if (std::find(passed.begin(), passed.end(), key) != passed.end()) return FALSE;
+    passed.push_back(key);
+    if (passed.size() > kPassedKeys) passed.pop_front();
+  }
+  using enum input_order::input;
+  input_order::input kind{};
+  switch (event->type) {
+    case GDK_KEY_PRESS:
+      kind = key_press;
+      break;
+    case GDK_BUTTON_PRESS:
+      kind = button_press;
+      break;
+    // WebKit makes its own double and triple clicks of the presses.
+    case GDK_2BUTTON_PRESS:
+    case GDK_3BUTTON_PRESS:
+    case GDK_KEY_RELEASE:
+    case GDK_BUTTON_RELEASE:
+    case GDK_MOTION_NOTIFY:
+    case GDK_SCROLL:
+      kind = other;
+      break;
+    default:
+      return FALSE;
+  }
+  if (!self->input_order_.must_wait(kind)) return FALSE;
+  self->held_input_.push_back(gdk_event_copy(event));
+  self->ask_presses_seen();
+  return TRUE;
+}
+
+void gtk_window::ask_presses_seen() {
+  const auto awaited = input_order_.awaited();
+  if (asking_presses_ || !view_ || !awaited) return;
+  asking_presses_ = true;
+  const auto body = fmt::format("return await window.__KORRIN__.__pressesSeen({});", *awaited);
+  webkit_web_view_call_async_javascript_function(view_, body.c_str(), -1, nullptr, nullptr,
+                                                 nullptr, nullptr, on_presses_seen,
+                                                 new std::weak_ptr<gtk_window>(weak_from_this()));
+}
+
+void gtk_window::on_presses_seen(GObject* view, GAsyncResult* result, gpointer weak_self) {
+  std::unique_ptr<std::weak_ptr<gtk_window>> weak(static_cast<std::weak_ptr<gtk_window>*>(weak_self));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view),
+                                                                         result, &error);
+  const double seen = value && jsc_value_is_number(value) ? jsc_value_to_double(value) : -1;
+  g_clear_object(&value);
+  g_clear_error(&error);
+  auto self = weak->lock();
+  if (!self || !self->view_) return;
+  self->asking_presses_ = false;
+  const auto awaited = self->input_order_.awaited();
+  // An answer short of the presses means they stopped coming: what waits goes all the same.
+  const bool all_seen = awaited && seen >= static_cast<double>(*awaited);
+  self->replay(all_seen ? self->input_order_.seen(*awaited) : self->input_order_.seen_all());
+  self->ask_presses_seen();
+}
+
+void gtk_window::replay(size_t count) {
+  replaying_ = true;
+  for (; count > 0 && !held_input_.empty(); --count) {
+    GdkEvent* event = held_input_.front();
+    held_input_.pop_front();
+    if (view_) gtk_widget_event(GTK_WIDGET(view_), event);
+    gdk_event_free(event);
+  }
+  replaying_ = false;
 }
 
 void gtk_window::mark_ready() {

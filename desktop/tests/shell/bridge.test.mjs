@@ -10,7 +10,11 @@ const source = readFileSync(process.env.KORRIN_BRIDGE_JS, 'utf8');
 function page(label, labels, answer = () => ({ ok: true, value: null }), key = undefined) {
   const sent = [];
   const parsed = [];
+  const pageListeners = {};
   const window = {
+    addEventListener(type, listener) {
+      (pageListeners[type] ??= []).push(listener);
+    },
     webkit: {
       messageHandlers: {
         korrin: {
@@ -29,10 +33,13 @@ function page(label, labels, answer = () => ({ ok: true, value: null }), key = u
   const document = { addEventListener() {} };
   // Records every text the page parses.
   const json = { stringify: JSON.stringify, parse: (text) => (parsed.push(text), JSON.parse(text)) };
-  const context = vm.createContext({ window, document, console, Promise, Proxy, JSON: json, Map });
+  const context = vm.createContext({
+    window, document, console, Promise, Proxy, JSON: json, Map, setTimeout, clearTimeout,
+  });
   const boot = JSON.stringify({ label, labels, key });
   vm.runInContext(source.replace('__KORRIN_BOOT__', boot), context);
-  return { shell: window.__KORRIN__, sent, parsed };
+  const press = (type) => pageListeners[type].forEach((listener) => listener({ type }));
+  return { shell: window.__KORRIN__, sent, parsed, press };
 }
 
 test('refuses every operation the shell does not offer, without asking the back end', async () => {
@@ -153,4 +160,24 @@ test('every message carries the key the bridge was given, which the page cannot 
 test('the global object cannot be replaced', () => {
   const { shell } = page('main', ['main']);
   assert.throws(() => { shell.invoke = null; });
+});
+
+test('a wait for presses answers once the page has seen them all, keys and clicks alike', async () => {
+  const { shell, press } = page('main', ['main']);
+  press('keydown');
+  assert.equal(await shell.__pressesSeen(1), 1);
+  let answered = null;
+  const waiting = shell.__pressesSeen(3).then((count) => { answered = count; });
+  press('mousedown');
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.equal(answered, null, 'answered before the third press');
+  press('keydown');
+  await waiting;
+  assert.equal(answered, 3);
+});
+
+test('a wait for presses that never come answers with what was seen once none has come for a while', async () => {
+  const { shell, press } = page('main', ['main']);
+  press('keydown');
+  assert.equal(await shell.__pressesSeen(5), 1);
 });

@@ -1,0 +1,87 @@
+// One program, several trials: click Host, 64 keys, click User, 20 keys, all through xdotool on
+// the program's own display. The page notes the time of every change of the two fields; the
+// fields have settled at the last change, measured from the moment xdotool sent the last key.
+import { spawnSync } from 'node:child_process';
+import { launch } from '../../tests/e2e/lib/korrin.mjs';
+import { untilView } from '../../tests/e2e/lib/views.mjs';
+import { sleep } from '../../tests/e2e/lib/webdriver.mjs';
+
+const kTrials = Number(process.env.KORRIN_BENCH_TRIALS ?? 3);
+const kGap = 15; // ms between keys
+const kFirst = 'The quick brown fox jumps over the lazy dog and 0123456789 endsA';
+const kSecond = 'jumps over lazy dogZ';
+const kQuiet = 10000; // no change for this long: the fields have settled
+
+function xdotool(app, args) {
+  const result = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: app.display }, encoding: 'utf8' });
+  if (result.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${result.stderr}`);
+  return result.stdout.trim();
+}
+
+const centre = (app, name) => app.page((n) => {
+  const r = document.querySelector(`input[name=${n}]`).getBoundingClientRect();
+  return [Math.round(r.x + r.width / 2), Math.round(r.y + r.height / 2)];
+}, name);
+
+async function trial(app, window) {
+  const [host, user] = [await centre(app, 'host'), await centre(app, 'user')];
+  // Empty fields, and a record of every change the page sees from here on.
+  for (const field of [host, user]) {
+    xdotool(app, ['mousemove', '--window', window, ...field.map(String), 'click', '1',
+      'key', 'ctrl+a', 'BackSpace']);
+  }
+  const values = () => app.page(() => ['host', 'user'].map((n) => document.querySelector(`input[name=${n}]`).value));
+  await app.until(async () => (await values()).join('') === '', { what: 'empty fields' })
+    .catch(async (e) => { console.log(await values()); throw e; });
+  await app.page(() => {
+    window.__changes = [];
+    if (window.__watching) return;
+    window.__watching = true;
+    document.addEventListener('input', () => window.__changes.push(Date.now()), true);
+  });
+  // `type` takes every argument after it as text: one xdotool for each step.
+  xdotool(app, ['mousemove', '--window', window, ...host.map(String), 'click', '1']);
+  xdotool(app, ['type', '--delay', String(kGap), kFirst]);
+  xdotool(app, ['mousemove', '--window', window, ...user.map(String), 'click', '1']);
+  xdotool(app, ['type', '--delay', String(kGap), kSecond]);
+  const sent = Date.now();
+  const expected = kFirst.length + kSecond.length;
+  // Until every key has changed a field, or nothing has changed for a while.
+  for (;;) {
+    const [count, last] = await app.page(() => [window.__changes.length, window.__changes.at(-1) ?? 0]);
+    if (count >= expected || Date.now() - Math.max(last, sent) > kQuiet) break;
+    await sleep(50);
+  }
+  const [hostText, userText, last] = await app.page(() => [
+    document.querySelector('input[name=host]').value, document.querySelector('input[name=user]').value,
+    window.__changes.at(-1) ?? 0]);
+  return {
+    whole: hostText === kFirst && userText === kSecond,
+    hostKept: hostText === kFirst ? kFirst.length : [...kFirst].findIndex((c, i) => hostText[i] !== c),
+    host: hostText,
+    user: userText,
+    settledMs: last - sent,
+  };
+}
+
+const app = await launch();
+try {
+  await untilView(app, 'exporter');
+  await app.untilHandedOver();
+  const window = xdotool(app, ['search', '--onlyvisible', '--class', 'korrin']).split('\n')[0];
+  // Every key through the display: the program counts the presses it passes to the page.
+  xdotool(app, ['key', '--window', window, 'alt+b']);
+  await untilView(app, 'builder');
+  console.log(`typing (${process.env.KORRIN_BENCH_LOAD}): ${kFirst.length} keys, a click, ${kSecond.length} keys, ${kGap} ms apart`);
+  const settled = [];
+  let whole = 0;
+  for (let i = 0; i < kTrials; i += 1) {
+    const r = await trial(app, window);
+    settled.push(r.settledMs);
+    if (r.whole) whole += 1;
+    console.log(`  trial ${i + 1}: ${r.whole ? 'every key in its field' : `WRONG: Host ${JSON.stringify(r.host)} (first ${r.hostKept} kept), User ${JSON.stringify(r.user)}`}; settled ${r.settledMs} ms after the last key`);
+  }
+  console.log(`  ${whole}/${kTrials} trials whole; settled after the last key: worst ${Math.max(...settled)} ms`);
+} finally {
+  await app.stop();
+}
