@@ -36,8 +36,8 @@ std::vector<std::wstring> names_in(HANDLE folder) {
   while (::GetFileInformationByHandleEx(folder, kind, buffer, sizeof buffer)) {
     kind = FileFullDirectoryInfo;
     for (auto* entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer);;
-         entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(
-             reinterpret_cast<const char*>(entry) + entry->NextEntryOffset)) {
+         entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(reinterpret_cast<const char*>(entry) +
+                                                             entry->NextEntryOffset)) {
       std::wstring name(entry->FileName, entry->FileNameLength / sizeof(wchar_t));
       if (name != L"." && name != L"..") names.push_back(std::move(name));
       if (entry->NextEntryOffset == 0) break;
@@ -56,7 +56,8 @@ Result<HeldFolder> HeldFolder::create(const std::string& parent, const std::stri
     if (!made) return made.failure();
     HANDLE held = open_folder(*made, FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (held != INVALID_HANDLE_VALUE) {
-      return HeldFolder(std::move(*made), static_cast<long long>(reinterpret_cast<std::intptr_t>(held)));
+      return HeldFolder(std::move(*made),
+                        static_cast<long long>(reinterpret_cast<std::intptr_t>(held)));
     }
   }
   return Error{"Could not hold a new folder in " + parent};

@@ -26,7 +26,7 @@ Status write_all(int fd, const char* bytes, std::size_t size) {
   return Ok{};
 }
 
-// Copies the whole of `in` to `out` a piece at a time, gives `out` the mode of `in`, and flushes it.
+// Copies `in` to `out` a piece at a time, gives `out` the mode of `in`, and flushes it.
 Status copy_into(int in, int out) {
   struct stat source {};
   if (::fstat(in, &source) != 0) return Error{last_os_error_text()};

@@ -61,8 +61,8 @@ TEST(MoveOver, AcrossFileSystemsRenamesACopyMadeBesideTheTarget) {
 TEST(MoveOver, AFailureLeavesTheTargetAndNoCopy) {
   struct Case {
     const char* name;
-    int later;                 // what the rename of the copy answers
-    bool target_folder_gone;   // so that no copy can be made
+    int later;                // what the rename of the copy answers
+    bool target_folder_gone;  // so that no copy can be made
     const char* error;
   };
   const Case cases[] = {

@@ -405,8 +405,8 @@ TEST_F(TrimletRun, AStartRemovesTheStagingFoldersOfKilledRunsButNotOfRunningOnes
     auto child = common::Process::start(
         {.program = TRIMLET_PATH, .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"}});
     EXPECT_TRUE(child.ok()) << child.error();
-    EXPECT_TRUE(test_support::eventually(
-        [&] { return std::filesystem::exists(hold + ".started"); }));
+    EXPECT_TRUE(
+        test_support::eventually([&] { return std::filesystem::exists(hold + ".started"); }));
     return child;
   };
   const std::string hold_running = root_ / "hold-running";

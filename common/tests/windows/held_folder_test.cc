@@ -39,7 +39,8 @@ TEST(Win32HeldFolder, OnlyFoldersLetGoAreRemovedAndTheHolderStillWorksInItsOwn) 
 // Wine gives the Z: drive's folders their own volumes as the Linux file systems under them.
 TEST(Win32MoveOver, MovesFromAnotherVolumeByACopyBesideTheTarget) {
   temp_folder here;
-  const std::string shm = "Z:\\dev\\shm\\korrin-test-move-" + std::to_string(::GetCurrentProcessId());
+  const std::string shm =
+      "Z:\\dev\\shm\\korrin-test-move-" + std::to_string(::GetCurrentProcessId());
   if (!::CreateDirectoryW(common::win32::wide(shm).c_str(), nullptr)) {
     GTEST_SKIP() << "no Z:\\dev\\shm here";
   }

@@ -43,9 +43,9 @@ int errors_first(int last) {
 
 // Starts a child that waits for ever, tells its id, and waits for ever too.
 int keep_child(bool own_group) {
-  auto child = common::Process::start(
-      {.program = *common::executable_dir() + "\\stand_in_tool.exe", .args = {"--wait"},
-       .own_group = own_group});
+  auto child = common::Process::start({.program = *common::executable_dir() + "\\stand_in_tool.exe",
+                                       .args = {"--wait"},
+                                       .own_group = own_group});
   if (!child) {
     write_all(STD_ERROR_HANDLE, child.error() + "\n");
     return 4;
