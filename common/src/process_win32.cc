@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "os_error.h"
 #include "process.h"
+#include "program_job_win32.h"
 #include "windows_text_win32.h"
 
 namespace common {
@@ -182,9 +183,8 @@ Result<Process> Process::start(const LaunchOptions& options) {
   }
 
   std::wstring environment = child_environment();
-  DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
-  // Held until it is in its job, so that nothing it starts escapes the job.
-  if (job.handle != nullptr) flags |= CREATE_SUSPENDED;
+  // Held until it is in its jobs, so that nothing it starts escapes them.
+  const DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED;
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
                         environment.data(), working_dir.empty() ? nullptr : working_dir.c_str(),
@@ -194,14 +194,17 @@ Result<Process> Process::start(const LaunchOptions& options) {
   OwnedHandle process, thread;
   process.handle = info.hProcess;
   thread.handle = info.hThread;
-  if (job.handle != nullptr) {
-    if (!::AssignProcessToJobObject(job.handle, process.handle)) {
-      Error failure = last_error();
-      ::TerminateProcess(process.handle, 1);
-      return failure;
-    }
-    ::ResumeThread(thread.handle);
+  // The program's job first: its own job then nests inside it.
+  if (auto joined = win32::join_program_job(process.handle); !joined) {
+    ::TerminateProcess(process.handle, 1);
+    return joined.failure();
   }
+  if (job.handle != nullptr && !::AssignProcessToJobObject(job.handle, process.handle)) {
+    Error failure = last_error();
+    ::TerminateProcess(process.handle, 1);
+    return failure;
+  }
+  ::ResumeThread(thread.handle);
 
   Process child;
   child.pid_ = static_cast<int>(info.dwProcessId);

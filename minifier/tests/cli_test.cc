@@ -370,7 +370,7 @@ TEST_F(TrimletRun, RunsAtTheSameTimeKeepTheirBundlesApart) {
   EXPECT_TRUE(tree("two/sablon/app/system.js") == two);
 }
 
-TEST_F(TrimletRun, AMoveAcrossVolumesFailsAndLeavesTheBundles) {
+TEST_F(TrimletRun, ATemporaryFolderOnAnotherFileSystemStillReplacesTheBundles) {
   temp_folder shm("/dev/shm");
   struct stat a {
   }, b{};
@@ -381,13 +381,53 @@ TEST_F(TrimletRun, AMoveAcrossVolumesFailsAndLeavesTheBundles) {
   scoped_env tmpdir("TMPDIR", shm.path().string());
   write_file(root_.path() / "sablon/app/ux-debug.js", "old debug");
   write_file(root_.path() / "sablon/app/ux.js", "old min");
-  auto result = trimlet({"-i", "--list", "$ORPATH/a.js"});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err,
-            "uglifyjs: command not found\nuglifyjs could not be started; the minified bundle is "
-            "the plain concatenation\nError: Invalid cross-device link (os error 18)\n");
-  EXPECT_EQ(tree("sablon/app/ux-debug.js"), "old debug");
-  EXPECT_EQ(tree("sablon/app/ux.js"), "old min");
+  auto result = trimlet({"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(tree("sablon/app/ux-debug.js"), "var a = 1;\n");
+  EXPECT_EQ(tree("sablon/app/ux.js"), "var a = 1;\n");
+  EXPECT_EQ(tree("sablon/app/system.js"), "var b = 2;\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_.path() / "sablon/app"),
+                          std::filesystem::directory_iterator()),
+            4)
+      << "no copy is left beside the bundles";
+  EXPECT_TRUE(std::filesystem::is_empty(shm.path()));
+}
+
+TEST_F(TrimletRun, AStartRemovesTheStagingFoldersOfKilledRunsButNotOfRunningOnes) {
+  // While the file named by $HOLD exists, uglifyjs waits, having said so in $HOLD.started.
+  write_file(root_.path() / "bin/uglifyjs",
+             "#!/bin/sh\n[ -n \"$HOLD\" ] || exit 0\n: > \"$HOLD.started\"\n"
+             "while [ -e \"$HOLD\" ]; do /bin/sleep 0.05; done\n");
+  std::filesystem::permissions(root_.path() / "bin/uglifyjs", std::filesystem::perms::owner_all);
+  auto start_held = [&](const std::string& hold) {
+    write_file(hold, "");
+    scoped_env held("HOLD", hold);
+    auto child = common::Process::start(
+        {.program = TRIMLET_PATH, .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"}});
+    EXPECT_TRUE(child.ok()) << child.error();
+    EXPECT_TRUE(
+        test_support::eventually([&] { return std::filesystem::exists(hold + ".started"); }));
+    return child;
+  };
+  const std::string hold_running = root_ / "hold-running";
+  const std::string hold_killed = root_ / "hold-killed";
+  auto running = start_held(hold_running);
+  auto killed = start_held(hold_killed);
+  ASSERT_TRUE(running.ok() && killed.ok());
+  ASSERT_EQ(::kill(killed->id(), SIGKILL), 0);
+  (void)killed->wait();
+  std::filesystem::remove(hold_killed);
+  ASSERT_EQ(staging_folders(), 2u);
+
+  auto later = trimlet({"-i", "--list", "$ORPATH/b.js", "$ORPATH/a.js"});
+  EXPECT_EQ(later.status, 0) << later.err;
+  EXPECT_EQ(tree("sablon/app/ux.js"), "var b = 2;\n");
+  EXPECT_EQ(staging_folders(), 1u) << "the killed run's folder is gone, the running one's stays";
+
+  std::filesystem::remove(hold_running);
+  EXPECT_EQ(*running->wait(), 0);
+  EXPECT_EQ(staging_folders(), 0u);
+  EXPECT_EQ(tree("sablon/app/ux.js"), "var a = 1;\n") << "the running run went on to its end";
 }
 
 // Two runs on a small file system of their own: the first fills it and fails, the second must find

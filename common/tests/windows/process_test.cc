@@ -119,6 +119,43 @@ TEST(Win32Process, KillTreeEndsTheJobEvenAfterTheChildHasExited) {
   EXPECT_TRUE(child->kill_tree().ok()) << "the job's handle names it alone";
 }
 
+// Reads up to the first line feed.
+std::string first_line(common::PipeReader& pipe) {
+  std::string line;
+  char c = 0;
+  while (line.find('\n') == std::string::npos) {
+    auto n = pipe.read(&c, 1);
+    if (!n || *n == 0) break;
+    line += c;
+  }
+  return line;
+}
+
+TEST(Win32Process, EveryChildEndsWithTheProgramThatStartedIt) {
+  for (const bool own_group : {false, true}) {
+    SCOPED_TRACE(own_group ? "in a group of its own" : "plain");
+    std::vector<std::string> args = {"--keep-child"};
+    if (own_group) args.push_back("--own-group");
+    auto program = common::Process::start(
+        {.program = stand_in_tool(), .args = args, .stdout_mode = common::Stdio::pipe});
+    ASSERT_TRUE(program.ok()) << program.error();
+    const std::string line = first_line(program->stdout_pipe());
+    ASSERT_FALSE(line.empty()) << "the program could not start its child";
+    const DWORD child_id = static_cast<DWORD>(std::stoul(line));
+    HANDLE child = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, child_id);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(::WaitForSingleObject(child, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+    // Ended as a crash or Task Manager ends it: no code of its own runs.
+    ASSERT_TRUE(program->kill().ok());
+    ASSERT_TRUE(program->wait().ok());
+    const bool ended = ::WaitForSingleObject(child, 60000) == WAIT_OBJECT_0;
+    if (!ended) ::TerminateProcess(child, 1);
+    ::CloseHandle(child);
+    EXPECT_TRUE(ended);
+  }
+}
+
 TEST(Win32Process, AMissingProgramFailsWithTheSystemsText) {
   auto child = common::Process::start({.program = "no-such-tool-here.exe"});
   ASSERT_FALSE(child.ok());

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "expand_path.h"
+#include "move_over.h"
 #include "regular_file.h"
 
 namespace api {
@@ -47,8 +48,8 @@ common::Result<std::uint64_t> copy_entries(const std::vector<std::string>& entri
 
 common::Status move_into_place(const staged_pair& staged, const std::string& debug_output,
                                const std::string& output) {
-  if (auto moved = common::move_file(staged.debug_staging, debug_output); !moved) return moved;
-  return common::move_file(staged.staging, output);
+  if (auto moved = common::move_over(staged.debug_staging, debug_output); !moved) return moved;
+  return common::move_over(staged.staging, output);
 }
 
 common::Result<std::string> expand_output_path(std::string_view text) {

@@ -35,7 +35,8 @@ struct staged_pair {
   std::string staging;
 };
 
-// Moves the debug bundle into place, then the minified one.
+// Moves the debug bundle into place, then the minified one; from another file system by a copy
+// beside each bundle, so each replacement stays whole.
 common::Status move_into_place(const staged_pair& staged, const std::string& debug_output,
                                const std::string& output);
 

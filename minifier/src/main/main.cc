@@ -15,7 +15,10 @@ namespace {
 int run(int argc, char** argv) {
   auto parsed = cli::parse_arguments(argc, argv, std::cout, std::cerr);
   if (!parsed.arguments) return parsed.exit_status;
-  cli::staging_folder staging(common::temp_dir());
+  const std::string temp_dir = common::temp_dir();
+  // Runs that were killed could not remove their staging folders; nothing else would.
+  cli::remove_ended_staging_folders(temp_dir);
+  cli::staging_folder staging(temp_dir);
   // Stopped from outside (Ctrl+C, a closed terminal, kill, a reader gone from either standard
   // stream): uglifyjs ends and no staging stays.
   common::stop_watch stop([&staging] {

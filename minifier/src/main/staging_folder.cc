@@ -6,6 +6,11 @@
 #include "utf8_path.h"
 
 namespace cli {
+namespace {
+
+constexpr char kPrefix[] = "trimlet-";
+
+}  // namespace
 
 staging_folder::~staging_folder() {
   remove();
@@ -14,25 +19,32 @@ staging_folder::~staging_folder() {
 common::Result<std::string> staging_folder::path() {
   std::lock_guard lock(mutex_);
   if (removed_) return common::Error{"the run is being stopped"};
-  if (!path_) {
-    auto made = common::create_private_dir(parent_, "trimlet-");
+  if (!folder_) {
+    auto made = common::HeldFolder::create(parent_, kPrefix);
     if (!made) return made.failure();
-    path_ = std::move(*made);
+    folder_ = std::move(*made);
   }
-  return *path_;
+  return folder_->path();
 }
 
 void staging_folder::remove() {
   std::lock_guard lock(mutex_);
   removed_ = true;
-  if (!path_) return;
+  if (!folder_) return;
+  // Let go first: a folder still held cannot be removed on Windows. A run that starts meanwhile
+  // may remove it too.
+  const std::string path = folder_->path();
+  folder_.reset();
   // A job stopped from another thread may still add a file while the folder is being emptied.
   std::error_code error;
-  for (int tries = 0; tries < 10 && std::filesystem::exists(common::utf8_path(*path_), error);
+  for (int tries = 0; tries < 10 && std::filesystem::exists(common::utf8_path(path), error);
        ++tries) {
-    common::remove_folder(*path_);
+    common::remove_folder(path);
   }
-  path_.reset();
+}
+
+void remove_ended_staging_folders(const std::string& parent) {
+  common::remove_ended_folders(parent, kPrefix);
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "held_folder.h"
 #include "result.h"
 
 namespace cli {
@@ -12,7 +13,8 @@ namespace cli {
 // time stay apart. It is made when a job first opens its staging files, so nothing fails before a
 // job has started, and removed with what it holds when the run ends, failed or not, so a failed
 // run on a small temporary file system leaves no space taken. A run that is being stopped removes
-// it from another thread, after which no job can make it again.
+// it from another thread, after which no job can make it again. The folder is held while the run
+// lives, so that a later run can tell it from the folder of a run that was killed.
 class staging_folder {
  public:
   explicit staging_folder(std::string parent) : parent_(std::move(parent)) {}
@@ -28,8 +30,12 @@ class staging_folder {
  private:
   std::mutex mutex_;
   std::string parent_;
-  std::optional<std::string> path_;
+  std::optional<common::HeldFolder> folder_;
   bool removed_ = false;
 };
+
+// Removes the staging folders in `parent` of runs that have ended without removing their own (they
+// were killed); the folders of runs still going stay.
+void remove_ended_staging_folders(const std::string& parent);
 
 }  // namespace cli
