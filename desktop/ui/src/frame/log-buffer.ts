@@ -55,6 +55,13 @@ export function shownLine(line: LogLine): string {
     : line.head + line.tail;
 }
 
+// A log as the back end keeps it, to show again a run's log after the page was loaded again: the
+// last line is the current one.
+export interface LogSnapshot {
+  dropped: number;
+  lines: LogLine[];
+}
+
 export interface LogChanges {
   // Lines dropped from the front since the last `takeChanges`: kept line i was line i + shift.
   shift: number;
@@ -102,6 +109,23 @@ export class LogBuffer {
 
   clear(): void {
     this.truncate(0);
+  }
+
+  // Replaces the content by a snapshot.
+  load(snapshot: LogSnapshot): void {
+    this.lines_ = snapshot.lines.length > 0 ? [...snapshot.lines] : [''];
+    this.dropped_ = snapshot.dropped;
+    this.deploying_ = [];
+    this.lines_.forEach((line, index) =>
+      this.noteDeploying(index, typeof line === 'string' ? line : line.head + line.tail),
+    );
+    this.shift_ = 0;
+    this.markDirty(0);
+  }
+
+  // Has the next `takeChanges` report every line, for a renderer that has shown nothing yet.
+  markAllChanged(): void {
+    this.markDirty(0);
   }
 
   // Adds the message at the end, continuing the last line.
