@@ -34,10 +34,6 @@ export function TrimletView(props: TrimletViewProps) {
   const [refused, setRefused] = useState(false);
   const run = useToolRun({
     title: 'Trimworks',
-    command: 'trimlet',
-    tool: 'trimlet',
-    errorEndsRun: true,
-    tailRule: 'lines',
     runs: props.runs,
   });
 
