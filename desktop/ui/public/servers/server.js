@@ -337,13 +337,38 @@
 
   var own = window.__KORRIN__.window.getCurrent();
 
+  // Until the log the back end keeps for this window has come, events wait: it holds them.
+  var held = [];
+  function take(change) {
+    if (held) held.push(change);
+    else receive(change);
+  }
+
   own.listen('server-status', function (event) {
     var message = event.payload.message;
     var end = message.lastIndexOf('\n');
-    receive({ error: false, text: end < 0 ? '' : message.slice(0, end) });
+    take({ error: false, text: end < 0 ? '' : message.slice(0, end) });
   });
 
   own.listen('server-error', function (event) {
-    receive({ error: true, text: event.payload.message });
+    take({ error: true, text: event.payload.message });
+  });
+
+  // A page loaded again shows the complete lines its server has sent so far.
+  function restore(runs) {
+    var run = (runs || []).filter(function (entry) {
+      return entry.tool === 'server';
+    })[0];
+    held = null;
+    if (!run) return;
+    var lines = run.log.lines.slice(0, -1).map(function (line) {
+      return typeof line === 'string' ? line : line.head + line.tail;
+    });
+    if (lines.length > 0) receive({ error: false, text: lines.join('\n') });
+  }
+  window.__KORRIN__.invoke('list_runs').then(restore, function () {
+    var waiting = held;
+    held = null;
+    waiting.forEach(receive);
   });
 })();

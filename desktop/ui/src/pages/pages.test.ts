@@ -19,6 +19,7 @@ describe('server log page', () => {
   beforeEach(() => {
     vi.useFakeTimers();
     shell = new FakeShell();
+    shell.on('list_runs', () => []);
     shell.install();
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
@@ -170,6 +171,8 @@ describe('server log page', () => {
     });
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
+    // The page has its kept log by then.
+    await vi.advanceTimersByTimeAsync(0);
     const minWidth = () => {
       shown();
       return log().querySelector<HTMLElement>('.rows')!.style.minWidth;
@@ -181,6 +184,31 @@ describe('server log page', () => {
     expect(minWidth()).toBe('91px');
     shell.emit('server-status', status(`${'z'.repeat(50)}\n`));
     expect(minWidth()).toBe('501px');
+  });
+
+  test('a page loaded again shows the complete lines its server has sent, then what follows', async () => {
+    let answer!: (runs: unknown) => void;
+    shell.on('list_runs', () => new Promise((resolve) => (answer = resolve)));
+    loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
+    runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
+    await vi.waitFor(() => expect(answer).toBeDefined());
+    // Sent before the kept log was read: the log holds it already.
+    shell.emit('server-status', status('B\n'));
+    expect(shown()).toBe('');
+    answer([
+      {
+        run: 3,
+        tool: 'server',
+        command: 'run_server',
+        args: {},
+        running: true,
+        log: { dropped: 0, lines: ['A', { head: 'h', hidden: 5, tail: 't' }, 'B', ''] },
+      },
+    ]);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(shown()).toBe('A\nht\nB');
+    shell.emit('server-status', status('C\n'));
+    expect(shown()).toBe('A\nht\nB\nC');
   });
 
   test('the log takes the focus when the page opens', () => {
