@@ -139,3 +139,14 @@ test('Save before the start-up load has answered sends nothing', async () => {
   await waitFor(() => expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n'));
   expect(screen.queryByText(/Could not/)).toBeNull();
 });
+
+test('the view focuses its first control, the System choice, when shown and when a run ends', async () => {
+  shell.on('trimlet', () => null);
+  const { user } = await renderApp(shell, '/trimlet');
+  await waitFor(() => expect(screen.getByLabelText('Sablon:')).toHaveFocus());
+  await user.click(screen.getByLabelText('Oriel:'));
+  await user.click(screen.getByRole('button', { name: 'Ok' }));
+  const run = shell.callsOf('trimlet')[0].args?.run;
+  shell.emit('trimlet-done', { update: false, error: false, message: 'Done', run });
+  expect(screen.getByLabelText('Oriel:')).toHaveFocus();
+});
