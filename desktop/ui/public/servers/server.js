@@ -337,24 +337,31 @@
 
   var own = window.__KORRIN__.window.getCurrent();
 
-  // Until the log the back end keeps for this window has come, events wait: it holds them.
-  var held = [];
+  // A page loaded again asks for the log the back end keeps for its window; until it has come,
+  // events wait, as it holds them.
+  var navigation = performance.getEntriesByType
+    ? performance.getEntriesByType('navigation')[0]
+    : undefined;
+  var reloaded = navigation
+    ? navigation.type === 'reload'
+    : Boolean(performance.navigation && performance.navigation.type === 1);
+  var held = reloaded ? [] : null;
   function take(change) {
     if (held) held.push(change);
     else receive(change);
   }
 
-  own.listen('server-status', function (event) {
+  var statusListen = own.listen('server-status', function (event) {
     var message = event.payload.message;
     var end = message.lastIndexOf('\n');
     take({ error: false, text: end < 0 ? '' : message.slice(0, end) });
   });
 
-  own.listen('server-error', function (event) {
+  var errorListen = own.listen('server-error', function (event) {
     take({ error: true, text: event.payload.message });
   });
 
-  // A page loaded again shows the complete lines its server has sent so far.
+  // Shows the complete lines the server has sent so far.
   function restore(runs) {
     var run = (runs || []).filter(function (entry) {
       return entry.tool === 'server';
@@ -366,9 +373,17 @@
     });
     if (lines.length > 0) receive({ error: false, text: lines.join('\n') });
   }
-  window.__KORRIN__.invoke('list_runs').then(restore, function () {
-    var waiting = held;
+  function showHeld() {
+    var waiting = held || [];
     held = null;
     waiting.forEach(receive);
-  });
+  }
+  // Asked once the page listens, so that no event sent after the answer is missed.
+  if (reloaded) {
+    Promise.all([statusListen, errorListen])
+      .then(function () {
+        return window.__KORRIN__.invoke('list_runs');
+      })
+      .then(restore, showHeld);
+  }
 })();

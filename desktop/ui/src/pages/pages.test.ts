@@ -19,7 +19,6 @@ describe('server log page', () => {
   beforeEach(() => {
     vi.useFakeTimers();
     shell = new FakeShell();
-    shell.on('list_runs', () => []);
     shell.install();
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
@@ -171,8 +170,6 @@ describe('server log page', () => {
     });
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
-    // The page has its kept log by then.
-    await vi.advanceTimersByTimeAsync(0);
     const minWidth = () => {
       shown();
       return log().querySelector<HTMLElement>('.rows')!.style.minWidth;
@@ -186,9 +183,19 @@ describe('server log page', () => {
     expect(minWidth()).toBe('501px');
   });
 
+  test('a page loaded for the first time asks for no kept log', async () => {
+    await vi.waitFor(() => expect(shell.listenerCount('server-status')).toBe(1));
+    shell.emit('server-status', status('A\n'));
+    expect(shown()).toBe('A');
+    expect(shell.callsOf('list_runs')).toEqual([]);
+  });
+
   test('a page loaded again shows the complete lines its server has sent, then what follows', async () => {
     let answer!: (runs: unknown) => void;
     shell.on('list_runs', () => new Promise((resolve) => (answer = resolve)));
+    vi.spyOn(performance, 'getEntriesByType').mockReturnValue([
+      { type: 'reload' } as PerformanceNavigationTiming,
+    ]);
     loadBody(readFileSync(resolve(publicDir, 'servers/server.html'), 'utf8'));
     runScript(readFileSync(resolve(publicDir, 'servers/server.js'), 'utf8'));
     await vi.waitFor(() => expect(answer).toBeDefined());
