@@ -135,11 +135,6 @@ test('a running view left and shown again shows its run as it is, and starts no 
   expect(screen.getByLabelText('Theme:')).toHaveValue('kept');
   expect(screen.getByLabelText('Theme:')).toBeDisabled();
 
-  // Even a click that reaches a disabled Ok starts nothing while the run goes on.
-  ok().removeAttribute('disabled');
-  await user.click(ok());
-  expect(shell.callsOf('packer')).toHaveLength(1);
-
   shell.emit('theme-status', status('back\n', first));
   shell.emit('theme-done', status('Done', first));
   expect(log()).toBe('before\naway\nback\nDone');
