@@ -21,7 +21,8 @@ export function Layout({ active, working, children }: LayoutProps) {
         onToggle={() => setCollapsed((value) => !value)}
       />
       <main className="flex flex-col overflow-hidden">
-        <h1 className="visually-hidden">{heading}</h1>
+        {/* Named, not filled: a copy of the page's text holds no heading. */}
+        <h1 className="visually-hidden" aria-label={heading} />
         {children}
       </main>
     </div>

@@ -29,8 +29,8 @@ describe('routes', () => {
     ['/server', 'Server'],
   ])("%s: one heading, the view's name; the sidebar a list of links", async (path, heading) => {
     await renderApp(shell, path);
-    expect(screen.getAllByRole('heading').map((e) => [e.tagName, e.textContent])).toEqual([
-      ['H1', heading],
+    expect(screen.getAllByRole('heading')).toEqual([
+      screen.getByRole('heading', { level: 1, name: heading }),
     ]);
     const entries = screen.getAllByRole('listitem');
     expect(entries).toHaveLength(7);
