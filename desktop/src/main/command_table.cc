@@ -9,8 +9,8 @@
 #include "api/bodies.h"
 #include "args/argument_readers.h"
 #include "args/relay/run_window.h"
-#include "args/runs/run_book.h"
 #include "args/result_writers.h"
+#include "args/runs/run_book.h"
 #include "main/run_param.h"
 #include "main/text_param.h"
 
@@ -64,11 +64,10 @@ Answer tool_task(const TaskInput& input) {
   }
   // A numbered run is booked: its log outlives the page, and a second run of the command from the
   // same window waits for its end.
-  auto logged = runs::RunBook::program().begin(
-      window, {.run = **run,
-               .command = std::string(input.command),
-               .args = input.payload.at(kArgs),
-               .traits = traits_of(input.command)});
+  auto logged = runs::RunBook::program().begin(window, {.run = **run,
+                                                        .command = std::string(input.command),
+                                                        .args = input.payload.at(kArgs),
+                                                        .traits = traits_of(input.command)});
   if (!logged) return reject_with(logged.error());
   relay::RunWindow run_window(**logged, **run);
   body(run_window, *args);

@@ -320,9 +320,10 @@ TEST_F(DispatchTest, ListRunsAnswersTheNumberedRunsOfTheCallingWindow) {
   EXPECT_EQ(answer_of("list_runs", "{}"), "[]");
   EXPECT_EQ(answer_of("packer", R"({"args":)" + packer + "}"), "null");
   EXPECT_EQ(answer_of("packer", R"({"args":)" + packer + R"(,"run":11})"), "null");
-  EXPECT_EQ(answer_of("list_runs", R"({"ignored":1})"),
-            R"([{"run":11,"tool":"theme","command":"packer","args":)" + packer +
-                R"(,"running":false,"log":{"dropped":0,"lines":["Error: Could not find directory",""]}}])");
+  EXPECT_EQ(
+      answer_of("list_runs", R"({"ignored":1})"),
+      R"([{"run":11,"tool":"theme","command":"packer","args":)" + packer +
+          R"(,"running":false,"log":{"dropped":0,"lines":["Error: Could not find directory",""]}}])");
   std::swap(window_, book_window);
 }
 

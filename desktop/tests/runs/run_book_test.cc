@@ -11,7 +11,9 @@ using Json = nlohmann::ordered_json;
 using testing::FakeWindow;
 
 RunStart start_of(std::uint64_t run, std::string command, RunTraits traits) {
-  return {.run = run, .command = std::move(command), .args = Json{{"a", run}},
+  return {.run = run,
+          .command = std::move(command),
+          .args = Json{{"a", run}},
           .traits = std::move(traits)};
 }
 

@@ -70,9 +70,8 @@ class Entry {
 
   Json listed() const {
     std::lock_guard lock(mutex_);
-    return {{"run", start_.run},         {"tool", start_.traits.tool},
-            {"command", start_.command}, {"args", start_.args},
-            {"running", running_},       {"log", log_.snapshot()}};
+    return {{"run", start_.run},   {"tool", start_.traits.tool}, {"command", start_.command},
+            {"args", start_.args}, {"running", running_},        {"log", log_.snapshot()}};
   }
 
  private:

@@ -16,7 +16,7 @@
 namespace korrin::runs {
 
 struct RunTraits {
-  std::string tool;       // the tool word of the run's events
+  std::string tool;             // the tool word of the run's events
   bool deploying_rule = false;  // the exporter's tail rule
   bool error_ends_run = true;   // whether "<tool>-error" ends the run, as "<tool>-done" does
   // Whether a second run of the same command from the same window is refused while one goes on.

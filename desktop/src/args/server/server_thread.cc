@@ -116,11 +116,11 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
   window_options.height = 800;
   std::ostream* out = options.out != nullptr ? options.out : &std::cout;
   ThreadStarter start_thread = options.start_thread ? options.start_thread : start_detached;
-  auto window = app.create_window(window_options, [child, start_thread, out,
-                                                   label = window_options.label] {
-    runs::RunBook::program().forget(label);
-    kill_server_on_destroy(*child, start_thread, *out);
-  });
+  auto window =
+      app.create_window(window_options, [child, start_thread, out, label = window_options.label] {
+        runs::RunBook::program().forget(label);
+        kill_server_on_destroy(*child, start_thread, *out);
+      });
   if (!window) {
     // Nothing else would ever stop a server without a window.
     (void)child->stop();
@@ -129,12 +129,11 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
   }
 
   // The window's log is booked, so that its page gets it back when loaded again.
-  auto logged = runs::RunBook::program().begin(**window, {.run = launch.run.value_or(0),
-                                                          .command = "run_server",
-                                                          .args = launch.args,
-                                                          .traits = {.tool = "server",
-                                                                     .error_ends_run = false,
-                                                                     .single = false}});
+  auto logged = runs::RunBook::program().begin(
+      **window, {.run = launch.run.value_or(0),
+                 .command = "run_server",
+                 .args = launch.args,
+                 .traits = {.tool = "server", .error_ends_run = false, .single = false}});
   common::Process& process = child->process_for_relay();
   relay::relay_child_output(
       process, **logged,
