@@ -2,6 +2,7 @@
 target_sources(korrin_core PRIVATE
   src/args/relay/child_relay.cc
   src/args/relay/pumps.cc
+  src/args/relay/run_log.cc
   src/args/relay/run_window.cc
   src/args/relay/status_events.cc
   src/args/relay/line_model.cc

@@ -162,26 +162,22 @@ test('Builder then Package overlapping: the Builder\'s end leaves the Package ru
   assert.equal(await runEnded('the package run'), 'kilnery hostp\nend hostp\nDone');
 });
 
-test('two Theme runs through the Alt keys: the first one\'s end leaves the second busy', async () => {
-  await holding(['one', 'two'], async () => {
-    await watchEnds('theme');
+test('a Theme run left and shown again by the Alt keys keeps its log and fields; no second run starts', async () => {
+  await holding(['one'], async () => {
     await showView(app, 'theme');
     await click('Clean:');
     await setText('Theme:', 'one');
     await pressOk();
-    await app.until(async () => (await log()).includes('skinrunner one'), { what: 'the first theme run' });
+    await app.until(async () => (await log()).includes('skinrunner one'), { what: 'the theme run' });
     await showView(app, 'exporter');
     await showView(app, 'theme');
-    await setText('Theme:', 'two');
-    await pressOk();
-    await app.until(async () => (await log()).includes('skinrunner two'), { what: 'the second theme run' });
-
-    rmSync(hold('one'));
-    await app.until(async () => (await endsSeen()) === 1, { what: 'the first theme run to end' });
-    assert.equal(await log(), 'skinrunner two\n');
+    assert.equal(await log(), 'skinrunner one\n');
     assert.equal((await button('Ok')).disabled, true);
+    assert.deepEqual(await app.page(() => {
+      const field = document.querySelector('input[name=theme]');
+      return [field.value, field.matches(':disabled')];
+    }), ['one', true]);
     assert.equal(await disabledItems(), 7);
-    app.saveDisplay('runs-second-theme-after-first-ended');
   });
-  assert.equal(await runEnded('the second theme run'), 'skinrunner two\nend two\nDone');
+  assert.equal(await runEnded('the theme run'), 'skinrunner one\nend one\nDone');
 });

@@ -11,6 +11,7 @@
 #include "args/argument_readers.h"
 #include "args/relay/run_window.h"
 #include "args/result_writers.h"
+#include "args/runs/run_book.h"
 #include "main/run_param.h"
 #include "main/text_param.h"
 
@@ -26,6 +27,28 @@ Answer resolve_null() {
   return Answer{true, "null"};
 }
 
+struct ToolRun {
+  std::string_view command;
+  runs::RunTraits traits;
+};
+
+// What the book keeps of each tool command's runs.
+const runs::RunTraits& traits_of(std::string_view command) {
+  static const ToolRun kToolRuns[] = {
+      {"packer", {.tool = "theme"}},
+      {"trimlet", {.tool = "trimlet"}},
+      {"builder", {.tool = "kilnery"}},
+      {"package", {.tool = "kilnery"}},
+      {"exporter", {.tool = "exporter", .deploying_rule = true, .error_ends_run = false}},
+      {"run_server", {.tool = "server"}},
+      {"create_theme", {.tool = "creator"}},
+  };
+  for (const auto& tool_run : kToolRuns) {
+    if (tool_run.command == command) return tool_run.traits;
+  }
+  throw std::logic_error("a tool command without its run traits");
+}
+
 // Tasks of the seven tool commands: calling window, the record under `args`, then the run the
 // events name when the page numbered it.
 template <class Record,
@@ -39,10 +62,17 @@ Answer tool_task(const TaskInput& input) {
   if (!run) return reject_with(run.error());
   if (!*run) {
     body(window, *args);
-  } else {
-    relay::RunWindow run_window(window, **run);
-    body(run_window, *args);
+    return resolve_null();
   }
+  // A numbered run is booked: its log outlives the page, and a second run of the command from the
+  // same window waits for its end.
+  auto logged = runs::RunBook::program().begin(window, {.run = **run,
+                                                        .command = std::string(input.command),
+                                                        .args = input.payload.at(kArgs),
+                                                        .traits = traits_of(input.command)});
+  if (!logged) return reject_with(logged.error());
+  relay::RunWindow run_window(**logged, **run);
+  body(run_window, *args);
   return resolve_null();
 }
 
@@ -109,6 +139,10 @@ Answer get_server_configs_task(const TaskInput& input) {
   return resolve_with(server_packages_to_json(api::get_server_configs(*path, *server)));
 }
 
+Answer list_runs_task(const TaskInput& input) {
+  return resolve_with(runs::RunBook::program().list(input.calling_window().label()));
+}
+
 constexpr Command kCommands[] = {
     {"packer", true, tool_task<PackerArgs, packer_args_from_invoke, api::packer>, Runs::own_thread},
     {"trimlet", true, tool_task<TrimletArgs, trimlet_args_from_invoke, api::trimlet>,
@@ -132,6 +166,7 @@ constexpr Command kCommands[] = {
     {"get_trimlet_lists", false, get_trimlet_lists_task, Runs::own_thread},
     {"save_trimlet_lists", true, save_trimlet_lists_task, Runs::own_thread},
     {"get_server_configs", true, get_server_configs_task},
+    {"list_runs", false, list_runs_task},
 };
 
 // The payload as the page wrote it; a missing payload counts as an empty object.

@@ -84,7 +84,7 @@ TEST_F(DispatchTest, UnknownAndNearMissNamesAreRejectedAtOnce) {
   }
 }
 
-TEST_F(DispatchTest, FifteenCommandsInTheTable) {
+TEST_F(DispatchTest, EveryCommandIsInTheTable) {
   const char* names[] = {"packer",
                          "trimlet",
                          "builder",
@@ -99,7 +99,8 @@ TEST_F(DispatchTest, FifteenCommandsInTheTable) {
                          "get_server_list",
                          "get_trimlet_lists",
                          "save_trimlet_lists",
-                         "get_server_configs"};
+                         "get_server_configs",
+                         "list_runs"};
   EXPECT_EQ(commands().size(), std::size(names));
   for (const char* name : names) EXPECT_NE(find_command(name), nullptr) << name;
 }
@@ -309,6 +310,21 @@ TEST_F(DispatchTest, EventsOfAToolRunNameTheRunOfTheCall) {
     EXPECT_TRUE(resolved);
     EXPECT_EQ(window_->payloads(), std::vector<std::string>{c.want});
   }
+}
+
+// A numbered run is listed for its window with its log, once ended too; an unnumbered one is not.
+TEST_F(DispatchTest, ListRunsAnswersTheNumberedRunsOfTheCallingWindow) {
+  const std::string packer = R"(["t","","","","","","/x",false,false,false,true,false])";
+  auto book_window = std::make_shared<testing::FakeWindow>("listed", window_->app_);
+  std::swap(window_, book_window);
+  EXPECT_EQ(answer_of("list_runs", "{}"), "[]");
+  EXPECT_EQ(answer_of("packer", R"({"args":)" + packer + "}"), "null");
+  EXPECT_EQ(answer_of("packer", R"({"args":)" + packer + R"(,"run":11})"), "null");
+  EXPECT_EQ(
+      answer_of("list_runs", R"({"ignored":1})"),
+      R"([{"run":11,"tool":"theme","command":"packer","args":)" + packer +
+          R"(,"running":false,"log":{"dropped":0,"lines":["Error: Could not find directory",""]}}])");
+  std::swap(window_, book_window);
 }
 
 TEST_F(DispatchTest, ARunThatIsNoNumberIsRefusedBeforeTheBody) {

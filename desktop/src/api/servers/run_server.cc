@@ -44,6 +44,12 @@ void run_server_with(shell::Window& window, const ServerArgs& args,
       .https = args.https,
       .calling_window = window.label(),
       .run = relay::run_of(window),
+      .args = {{"path", args.path},
+               {"config", args.config},
+               {"port", args.port},
+               {"server", args.server},
+               {"https", args.https},
+               {"cache", args.cache}},
   };
   try {
     start_thread([launch = std::move(launch), options]() mutable {

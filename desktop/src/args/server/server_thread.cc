@@ -10,6 +10,7 @@
 
 #include "args/relay/child_relay.h"
 #include "args/relay/run_window.h"
+#include "args/runs/run_book.h"
 #include "args/server/server_ends.h"
 #include "args/server/server_texts.h"
 
@@ -114,9 +115,11 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
   window_options.height = 800;
   std::ostream* out = options.out != nullptr ? options.out : &std::cout;
   ThreadStarter start_thread = options.start_thread ? options.start_thread : start_detached;
-  auto window = app.create_window(window_options, [child, start_thread, out] {
-    kill_server_on_destroy(*child, start_thread, *out);
-  });
+  auto window =
+      app.create_window(window_options, [child, start_thread, out, label = window_options.label] {
+        runs::RunBook::program().forget(label);
+        kill_server_on_destroy(*child, start_thread, *out);
+      });
   if (!window) {
     // Nothing else would ever stop a server without a window.
     (void)child->stop();
@@ -124,9 +127,15 @@ void run_server_thread(ServerLaunch launch, const ServerRunOptions& options) {
     return;
   }
 
+  // The window's log is booked, so that its page gets it back when loaded again.
+  auto logged = runs::RunBook::program().begin(
+      **window, {.run = launch.run.value_or(0),
+                 .command = "run_server",
+                 .args = launch.args,
+                 .traits = {.tool = "server", .error_ends_run = false, .single = false}});
   common::Process& process = child->process_for_relay();
   relay::relay_child_output(
-      process, **window,
+      process, **logged,
       {.event = std::string(kStatusEvent)}, relay::StreamRelay{std::string(kErrorEvent)},
       options.pause, &child->relay_stop());
   (void)child->has_exited();

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -32,6 +33,8 @@ struct ServerLaunch {
   std::string calling_window;
   // The run of the `run_server` call, which the failures name.
   std::optional<std::uint64_t> run;
+  // The call's argument record, which the server window's run is booked with.
+  nlohmann::ordered_json args;
 };
 
 // Starts a function on a thread of its own that nobody waits for.

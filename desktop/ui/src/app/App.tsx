@@ -25,6 +25,7 @@ import { ServerView } from '../views/server/ServerView';
 import { ThemeView } from '../views/theme/ThemeView';
 import { TrimletView } from '../views/trimlet/TrimletView';
 import { useListFiles } from '../views/trimlet/use-list-files';
+import { fieldsFrom, namesOf, textOf } from './restore-fields';
 import { kSplashDelayMs, replaceSplash } from './splash-transition';
 import { useRuns } from './use-runs';
 
@@ -40,11 +41,10 @@ async function getProjectConfig(): Promise<{ projects: string[]; packages: Packa
   return { projects, packages };
 }
 
-// Owns every view's record, so that what is typed survives navigation, and the busy flag: true while
-// any view's run is in progress.
+// Owns every view's record, so that what is typed survives navigation, and every view's run, so
+// that leaving a view or loading the page again loses none; busy (`working`) while any goes on.
 export default function App() {
   const location = useLocation();
-  const { working, runsOf } = useRuns();
   // The fields whose lists the back end answers take each key at once; a list follows only the
   // answer to the newest text.
   const [repoesAnswer] = useState(newestOnly);
@@ -64,6 +64,47 @@ export default function App() {
   const [server, setServer] = useState(kServerDefaults);
 
   const listFiles = useListFiles(trimlet, setTrimlet);
+
+  // A run listed by the back end when the page loads shows the fields it was started with. The
+  // minifier's lists are those on disk, loaded at start.
+  const { working, runsOf } = useRuns((view, args) => {
+    if (view === 'exporter') {
+      setExporter((r) => fieldsFrom(r, args, ['repoes', 'first']));
+      const repo = textOf(args, 'repo');
+      if (repo !== undefined) setExporterSelected([repo]);
+    } else if (view === 'theme') {
+      setTheme((r) => fieldsFrom(r, args, ['packages']));
+      const packages = textOf(args, 'packages');
+      if (packages !== undefined) setThemeSelected(packages.split(' ').filter((n) => n !== ''));
+    } else if (view === 'creator') {
+      setCreator((r) => {
+        const next = fieldsFrom(r, args, ['extends', 'selected', 'projects_selected', 'projects']);
+        const project = textOf(args, 'project');
+        return {
+          ...next,
+          generate: !next.create,
+          projects_selected: project ? [project] : [],
+          selected: namesOf(args, 'extends') ?? [],
+        };
+      });
+    } else if (view === 'builder') {
+      setBuilder((r) => fieldsFrom(r, args));
+    } else if (view === 'package') {
+      setPackage((r) => {
+        const next = fieldsFrom(r, args, ['build_sablon', 'build_oriel']);
+        const system = fieldsFrom({ build_sablon: false, build_oriel: false }, args);
+        return {
+          ...next,
+          package: system.build_sablon ? 'i' : system.build_oriel ? 'p' : r.package,
+        };
+      });
+    } else if (view === 'trimlet') {
+      const system = textOf(args, 'system');
+      if (system === 'i' || system === 'p') setTrimlet((r) => ({ ...r, system }));
+    } else if (view === 'server') {
+      setServer((r) => fieldsFrom(r, args, ['servers', 'configs']));
+    }
+  });
 
   useEffect(() => {
     const timer = setTimeout(() => void replaceSplash(), kSplashDelayMs);

@@ -1,57 +1,76 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useState, useSyncExternalStore } from 'react';
 import type { EventKind, ViewRuns } from '../frame/view-runs';
-import { listenOwn } from '../shell/korrin';
-import { afterEvent, type Runs, withoutRun, withRun } from './runs';
+import type { StatusPayload } from '../records/records';
+import { invoke, listenOwn } from '../shell/korrin';
+import { kToolWords, kViewTools, type ListedRun, RunStore } from './run-store';
 
-// The tool words of the events that can end a run.
-const kTools = ['theme', 'kilnery', 'exporter', 'trimlet', 'creator', 'server'];
-const kEndings: EventKind[] = ['error', 'done'];
+const kKinds: EventKind[] = ['status', 'error', 'done'];
 
-// `working`, true while any run is in progress whichever view is shown, and for each view the
-// means to start and follow its runs.
-export function useRuns(): { working: boolean; runsOf: (view: string) => ViewRuns } {
-  const [runs, setRuns] = useState<Runs>(() => new Map());
-  // Numbers start from the clock, so that they stay unique if the page is loaded again.
-  const next = useRef(Date.now());
-  const latest = useRef(new Map<string, number>());
+// Each view's runs, kept by the page: `working` is true while any run goes on, whichever view is
+// shown. When the page loads it listens to every tool's events, then asks the back end for the
+// runs of its window, so that a page loaded again shows them as they were; `onRestored` gets each
+// restored view's argument record.
+export function useRuns(onRestored: (view: string, args: unknown) => void): {
+  working: boolean;
+  runsOf: (view: string) => ViewRuns;
+} {
+  const [store] = useState(() => new RunStore());
+  useSyncExternalStore(store.subscribe, () => store.version);
+  const [restoredRef] = useState(() => ({ current: onRestored }));
+  restoredRef.current = onRestored;
 
   useEffect(() => {
-    const listening = kTools.flatMap((tool) =>
-      kEndings.map((kind) =>
-        listenOwn<{ run?: unknown }>(`${tool}-${kind}`, (event) =>
-          setRuns((current) => afterEvent(current, tool, kind, event.payload?.run)),
-        ),
+    let active = true;
+    const listening = kToolWords.flatMap((tool) =>
+      kKinds.map((kind) =>
+        listenOwn<Partial<StatusPayload>>(`${tool}-${kind}`, (event) => {
+          if (active) store.apply(tool, kind, event.payload);
+        }),
       ),
     );
+    Promise.all(listening)
+      .then(() => invoke<ListedRun[]>('list_runs'))
+      .then(
+        (runs) => {
+          if (!active || !Array.isArray(runs)) return;
+          for (const { view, args } of store.restore(runs)) restoredRef.current(view, args);
+        },
+        () => {},
+      );
     return () => {
+      active = false;
       for (const listen of listening)
         listen.then(
           (unlisten) => unlisten(),
           () => {},
         );
     };
-  }, []);
+  }, [store, restoredRef]);
 
-  const runsOfView = useMemo(() => new Map<string, ViewRuns>(), []);
-  const runsOf = useCallback(
-    (view: string) => {
-      let found = runsOfView.get(view);
-      if (!found) {
-        found = {
-          begin: (tool, errorEndsRun) => {
-            const run = ++next.current;
-            latest.current.set(view, run);
-            setRuns((current) => withRun(current, run, { tool, errorEndsRun }));
-            return run;
+  const runsOf = useMemo(() => {
+    const made = new Map<string, ViewRuns>();
+    return (name: string) => {
+      let runs = made.get(name);
+      if (!runs) {
+        const view = store.view(name);
+        const { command } = kViewTools[name];
+        runs = {
+          log: view.log,
+          version: () => view.version,
+          running: () => view.running,
+          subscribe: store.subscribe,
+          start: (args) => {
+            const run = store.begin(name);
+            if (run === null) return;
+            // A refused call starts nothing, so no event would end its run.
+            invoke(command, { args, run }).catch(() => store.refused(name, run));
           },
-          refused: (run) => setRuns((current) => withoutRun(current, run)),
-          latest: () => latest.current.get(view),
+          clear: () => store.clear(name),
         };
-        runsOfView.set(view, found);
+        made.set(name, runs);
       }
-      return found;
-    },
-    [runsOfView],
-  );
-  return { working: runs.size > 0, runsOf };
+      return runs;
+    };
+  }, [store]);
+  return { working: store.working, runsOf };
 }

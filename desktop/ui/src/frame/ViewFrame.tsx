@@ -34,7 +34,11 @@ function LogText({ run }: { run: ToolRun }) {
   const { log, logVersion } = run;
   useLayoutEffect(() => {
     if (!preRef.current) return;
-    renderer.current ??= new LogRenderer(preRef.current);
+    if (!renderer.current) {
+      // The log may hold a run's output from before this showing of the view.
+      renderer.current = new LogRenderer(preRef.current);
+      log.markAllChanged();
+    }
     renderer.current.sync(log);
   }, [log, logVersion]);
   return <pre ref={preRef} data-testid="log" />;

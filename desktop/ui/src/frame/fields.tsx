@@ -112,6 +112,7 @@ export function RadioField({
   value,
   checked,
   onChange,
+  inputRef,
 }: {
   label: string;
   id: string;
@@ -119,10 +120,12 @@ export function RadioField({
   value: string;
   checked: boolean;
   onChange: InputChange;
+  inputRef?: Ref<HTMLInputElement>;
 }) {
   return (
     <FieldRow label={label} htmlFor={id}>
       <input
+        ref={inputRef}
         id={id}
         className="field-input"
         type="radio"

@@ -188,6 +188,11 @@ export class LogBuffer {
     if (end >= 0) this.append(message.slice(end));
   }
 
+  // Marks every kept line as changed, so that a renderer made anew draws the whole log.
+  markAllChanged(): void {
+    this.markDirty(0);
+  }
+
   // Hands back what changed since the last call, or null when nothing did.
   takeChanges(): LogChanges | null {
     const changes = { shift: this.shift_, from: this.dirtyFrom_ };

@@ -125,30 +125,34 @@ test('Builder then Package: each view follows its own run, and the sidebar waits
   expect(theme()).not.toHaveClass('disabled');
 });
 
-test('two Theme runs through the Alt keys: the view shown again follows the first, then its own', async () => {
+test('a running view left and shown again shows its run as it is, and starts no second run', async () => {
   shell.on('packer', () => null).on('get_packages', () => []);
   const { user } = await renderApp(shell, '/theme');
   const exporter = () => screen.getByRole('link', { name: 'Exporter' });
+  await user.type(screen.getByLabelText('Theme:'), 'kept');
   await user.click(screen.getByLabelText('Clean:'));
   await user.click(ok());
   const first = runOf('packer');
+  shell.emit('theme-status', status('before\n', first));
   await user.keyboard('{Alt>}e{/Alt}');
+  shell.emit('theme-status', status('away\n', first));
   await user.keyboard('{Alt>}t{/Alt}');
-  shell.emit('theme-status', status('first 1\n', first));
-  expect(log()).toBe('first 1\n');
-  expect(ok()).toBeEnabled();
+  expect(log()).toBe('before\naway\n');
+  expect(ok()).toBeDisabled();
+  expect(screen.getByLabelText('Theme:')).toHaveValue('kept');
+  expect(screen.getByLabelText('Theme:')).toBeDisabled();
 
+  shell.emit('theme-status', status('back\n', first));
+  shell.emit('theme-done', status('Done', first));
+  expect(log()).toBe('before\naway\nback\nDone');
+  expect(exporter()).not.toHaveClass('disabled');
   await user.click(ok());
   const second = runOf('packer');
-  shell.emit('theme-status', status('first 2\n', first));
-  shell.emit('theme-done', status('Done', first));
+  expect(second).toBeGreaterThan(first);
+  expect(log()).toBe('');
+  shell.emit('theme-status', status('late first\n', first));
   shell.emit('theme-status', status('second\n', second));
   expect(log()).toBe('second\n');
-  expect(ok()).toBeDisabled();
-  expect(exporter()).toHaveClass('disabled');
-  shell.emit('theme-done', status('Done', second));
-  expect(log()).toBe('second\nDone');
-  expect(exporter()).not.toHaveClass('disabled');
 });
 
 test('events of another run are not shown; those of a run nobody numbered are, and end nothing', async () => {
@@ -218,23 +222,20 @@ test('the exporter stays busy on errors until "exporter-done", replacing from it
   expect(ok()).toBeEnabled();
 });
 
-test('a run of a view left by an Alt key ends in the view shown again', async () => {
+test('a run of a view left by an Alt key goes on in the page and ends in the view shown again', async () => {
   shell.on('trimlet', () => null);
   const { user } = await renderApp(shell, '/trimlet');
   await user.click(ok());
   await user.keyboard('{Alt>}e{/Alt}');
   expect(screen.getByRole('link', { name: 'Theme' })).toHaveClass('disabled');
-  await user.keyboard('{Alt>}s{/Alt}');
-  expect(ok()).toBeEnabled();
-  expect(log()).toBe('');
   shell.emit('trimlet-status', status('late\n', runOf('trimlet')));
+  await user.keyboard('{Alt>}s{/Alt}');
+  expect(ok()).toBeDisabled();
+  expect(log()).toBe('late\n');
   shell.emit('trimlet-done', status('Done', runOf('trimlet')));
   expect(log()).toBe('late\nDone');
+  expect(ok()).toBeEnabled();
   expect(screen.getByRole('link', { name: 'Theme' })).not.toHaveClass('disabled');
-  await user.keyboard('{Alt>}g{/Alt}');
-  expect(shell.listenerCount('trimlet-status')).toBe(0);
-  // The Server view's, and the page's own that ends runs of any view.
-  expect(shell.listenerCount('server-done')).toBe(2);
 });
 
 test('a run ends the busy state with its ending event even while another view is shown', async () => {

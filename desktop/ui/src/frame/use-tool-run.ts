@@ -1,16 +1,10 @@
-import { type RefObject, useCallback, useEffect, useRef, useState } from 'react';
-import type { StatusPayload } from '../records/records';
-import { invoke, listenOwn } from '../shell/korrin';
-import { LogBuffer, type TailRule } from './log-buffer';
-import { type EventKind, endsRun, type ViewRuns } from './view-runs';
+import { type RefObject, useEffect, useRef, useSyncExternalStore } from 'react';
+import { invoke } from '../shell/korrin';
+import type { LogBuffer } from './log-buffer';
+import type { ViewRuns } from './view-runs';
 
 export interface ToolRunOptions {
   title: string;
-  command: string;
-  // The tool word of the events: `<tool>-status`, `<tool>-error`, `<tool>-done`.
-  tool: string;
-  errorEndsRun: boolean;
-  tailRule: TailRule;
   runs: ViewRuns;
   focusRef?: RefObject<HTMLElement>;
   // Sets the title and the focus after the first render only, not after each log change.
@@ -27,49 +21,17 @@ export interface ToolRun {
   clear(): void;
 }
 
-// The state and effects every tool view shares: the log fed by the tool's three events of the run
-// it follows, the busy flag, the window title, the focus field and the log's scroll position.
+// What every tool view shares: its run as the page keeps it (log and busy state, which outlive the
+// view's showing), the window title, the focus field and the log's scroll position.
 export function useToolRun(options: ToolRunOptions): ToolRun {
-  const [log] = useState(() => new LogBuffer(options.tailRule));
-  const [logVersion, setLogVersion] = useState(0);
-  const [running, setRunning] = useState(false);
+  const { runs } = options;
+  const version = useSyncExternalStore(runs.subscribe, runs.version);
+  // The log's version as this showing of the view first saw it: its first render counts as 0.
+  const shownFrom = useRef(version).current;
+  const logVersion = version - shownFrom;
   const outputRef = useRef<HTMLDivElement>(null);
   const optionsRef = useRef(options);
   optionsRef.current = options;
-  // The run whose events the view shows: the one it started last, or when shown again during a
-  // run, the run the view's former instance started.
-  const followed = useRef<number | undefined>(undefined);
-  if (followed.current === undefined) followed.current = options.runs.latest();
-
-  const logChanged = useCallback(() => setLogVersion((version) => version + 1), []);
-
-  useEffect(() => {
-    let active = true;
-    const { tool, errorEndsRun } = optionsRef.current;
-    const apply = (payload: Partial<StatusPayload> | null | undefined, kind: EventKind) => {
-      if (!active) return;
-      // A run that its caller did not number belongs to no view: its output is shown, but it
-      // ends nothing.
-      const run = payload?.run;
-      if (run !== undefined && run !== followed.current) return;
-      if (payload && (payload.update || (payload.message ?? '') !== '')) {
-        log.apply(payload);
-        logChanged();
-      }
-      if (run !== undefined && endsRun(kind, errorEndsRun)) setRunning(false);
-    };
-    const listening = (['status', 'error', 'done'] as const).map((kind) =>
-      listenOwn<StatusPayload>(`${tool}-${kind}`, (event) => apply(event.payload, kind)),
-    );
-    return () => {
-      active = false;
-      for (const listen of listening)
-        listen.then(
-          (unlisten) => unlisten(),
-          () => {},
-        );
-    };
-  }, [log, logChanged]);
 
   useEffect(() => {
     const { title, focusRef, titleAndFocusOnce } = optionsRef.current;
@@ -81,32 +43,14 @@ export function useToolRun(options: ToolRunOptions): ToolRun {
     scrollToBottom(outputRef.current);
   }, [logVersion]);
 
-  const start = useCallback(
-    (args: object) => {
-      if (!log.isEmpty()) {
-        log.clear();
-        logChanged();
-      }
-      const { tool, errorEndsRun, runs, command } = optionsRef.current;
-      const run = runs.begin(tool, errorEndsRun);
-      followed.current = run;
-      setRunning(true);
-      // A refused call starts nothing, so no event would end its run.
-      invoke(command, { args, run }).catch(() => {
-        runs.refused(run);
-        if (followed.current === run) setRunning(false);
-      });
-    },
-    [log, logChanged],
-  );
-
-  const clear = useCallback(() => {
-    if (log.isEmpty()) return;
-    log.clear();
-    logChanged();
-  }, [log, logChanged]);
-
-  return { log, logVersion, running, outputRef, start, clear };
+  return {
+    log: runs.log,
+    logVersion,
+    running: runs.running(),
+    outputRef,
+    start: runs.start,
+    clear: runs.clear,
+  };
 }
 
 const scrollsDue = new WeakSet<HTMLElement>();

@@ -1,12 +1,17 @@
-// How a view starts and follows its runs. Every event of a run names it (the payload's `run`), so
-// a view follows its own run only, and the page stays busy until its last run has ended.
+import type { LogBuffer } from './log-buffer';
+
+// A view's run as the page keeps it while the view is not shown: its log, whether it goes on, and
+// the means to start and clear it. Every event of a run names it (the payload's `run`), so a view
+// follows its own run only, and the page stays busy until its last run has ended.
 export interface ViewRuns {
-  // Starts a run of the view: a number no other run of the page has.
-  begin(tool: string, errorEndsRun: boolean): number;
-  // Ends a run whose call was refused: no event will ever end it.
-  refused(run: number): void;
-  // The view's latest run: a view shown again follows that run's remaining events.
-  latest(): number | undefined;
+  log: LogBuffer;
+  // Changes with every change of the log or of `running`.
+  version(): number;
+  running(): boolean;
+  subscribe(listener: () => void): () => void;
+  // Starts a run with the argument record, unless the view's run goes on.
+  start(args: object): void;
+  clear(): void;
 }
 
 export type EventKind = 'status' | 'error' | 'done';

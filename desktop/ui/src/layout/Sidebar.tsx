@@ -15,7 +15,7 @@ export function Sidebar({ active, working, collapsed, onToggle }: SidebarProps) 
   const [fullyExpanded, setFullyExpanded] = useState(false);
   const navRef = useRef<HTMLElement>(null);
   const headerRef = useRef<HTMLDivElement>(null);
-  const itemRefs = useRef<(HTMLLIElement | null)[]>([]);
+  const itemRefs = useRef<(HTMLDivElement | null)[]>([]);
 
   useEffect(() => {
     if (collapsed) setFullyExpanded(false);
@@ -42,7 +42,7 @@ export function Sidebar({ active, working, collapsed, onToggle }: SidebarProps) 
     if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
     event.preventDefault();
     const ring = [headerRef.current, ...itemRefs.current];
-    const at = ring.indexOf(document.activeElement as HTMLLIElement | HTMLDivElement);
+    const at = ring.indexOf(document.activeElement as HTMLDivElement);
     const step = event.key === 'ArrowDown' ? 1 : -1;
     const next =
       at < 0 ? (step > 0 ? 0 : ring.length - 1) : (at + step + ring.length) % ring.length;
@@ -98,26 +98,27 @@ export function Sidebar({ active, working, collapsed, onToggle }: SidebarProps) 
           if (item.id === active) classes.push('selected');
           if (working) classes.push('disabled');
           return (
-            <li
-              key={item.id}
-              ref={(element) => {
-                itemRefs.current[index] = element;
-              }}
-              className={classes.join(' ')}
-              tabIndex={0}
-              role="link"
-              aria-current={item.id === active ? 'page' : undefined}
-              aria-disabled={working || undefined}
-              title={collapsed ? itemTooltip(item) : undefined}
-              onClick={() => open(item.link)}
-              onKeyDown={(event) => {
-                if (event.key === 'Enter') open(item.link);
-              }}
-            >
-              <span className="menu-icon">
-                <Icon size={20} />
-              </span>
-              <span className="menu-text">{item.text}</span>
+            <li key={item.id}>
+              <div
+                ref={(element) => {
+                  itemRefs.current[index] = element;
+                }}
+                className={classes.join(' ')}
+                tabIndex={0}
+                role="link"
+                aria-current={item.id === active ? 'page' : undefined}
+                aria-disabled={working || undefined}
+                title={collapsed ? itemTooltip(item) : undefined}
+                onClick={() => open(item.link)}
+                onKeyDown={(event) => {
+                  if (event.key === 'Enter') open(item.link);
+                }}
+              >
+                <span className="menu-icon">
+                  <Icon size={20} />
+                </span>
+                <span className="menu-text">{item.text}</span>
+              </div>
             </li>
           );
         })}

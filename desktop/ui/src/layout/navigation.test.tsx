@@ -24,6 +24,25 @@ describe('routes', () => {
     expect(selectedItems()).toEqual(selected);
   });
 
+  test.each([
+    ['/x', 'Exporter'],
+    ['/server', 'Server'],
+  ])("%s: one heading, the view's name; the sidebar a list of links", async (path, heading) => {
+    await renderApp(shell, path);
+    expect(screen.getAllByRole('heading')).toEqual([
+      screen.getByRole('heading', { level: 1, name: heading }),
+    ]);
+    const entries = screen.getAllByRole('listitem');
+    expect(entries).toHaveLength(7);
+    for (const entry of entries) {
+      expect(entry.parentElement?.tagName).toBe('UL');
+      expect(entry.children).toHaveLength(1);
+      expect(entry.firstElementChild).toHaveAttribute('role', 'link');
+    }
+    expect(screen.getByRole('main')).toBeInTheDocument();
+    expect(screen.getByRole('navigation')).toBeInTheDocument();
+  });
+
   test('"/x" shows the Exporter view', async () => {
     await renderApp(shell, '/x');
     expect(legends()).toEqual(['Server', 'Action']);

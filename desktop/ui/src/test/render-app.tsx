@@ -8,6 +8,7 @@ const kDefaults: Record<string, () => unknown> = {
   update_title: () => null,
   get_trimlet_lists: () => ({ i_list: '', p_list: '', p_boot: '' }),
   get_repoes: () => [],
+  list_runs: () => [],
 };
 
 // Renders the whole page at a path. The title, the start-up list load and the Exporter's list

@@ -19,10 +19,6 @@ export function BuilderView(props: BuilderViewProps) {
   const typeId = useId();
   const run = useToolRun({
     title: 'Keldev builder',
-    command: 'builder',
-    tool: 'kilnery',
-    errorEndsRun: true,
-    tailRule: 'lines',
     runs: props.runs,
     focusRef: hostRef,
   });

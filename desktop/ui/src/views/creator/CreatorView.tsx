@@ -24,10 +24,6 @@ export function CreatorView(props: CreatorViewProps) {
   const pathRef = useRef<HTMLInputElement>(null);
   const run = useToolRun({
     title: 'Project creator',
-    command: 'create_theme',
-    tool: 'creator',
-    errorEndsRun: true,
-    tailRule: 'lines',
     runs: props.runs,
     focusRef: pathRef,
   });

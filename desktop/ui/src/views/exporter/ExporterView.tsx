@@ -32,10 +32,6 @@ export function ExporterView(props: ExporterViewProps) {
   const hostRef = useRef<HTMLInputElement>(null);
   const run = useToolRun({
     title: 'Git repo Exporter',
-    command: 'exporter',
-    tool: 'exporter',
-    errorEndsRun: false,
-    tailRule: 'deploying',
     runs: props.runs,
     focusRef: hostRef,
     titleAndFocusOnce: true,

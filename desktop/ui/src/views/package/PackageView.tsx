@@ -17,10 +17,6 @@ export function PackageView(props: PackageViewProps) {
   const hostRef = useRef<HTMLInputElement>(null);
   const run = useToolRun({
     title: 'Package builder',
-    command: 'package',
-    tool: 'kilnery',
-    errorEndsRun: true,
-    tailRule: 'lines',
     runs: props.runs,
     focusRef: hostRef,
   });

@@ -22,10 +22,6 @@ export function ServerView(props: ServerViewProps) {
   const pathRef = useRef<HTMLInputElement>(null);
   const run = useToolRun({
     title: 'Server manager',
-    command: 'run_server',
-    tool: 'server',
-    errorEndsRun: true,
-    tailRule: 'lines',
     runs: props.runs,
     focusRef: pathRef,
   });

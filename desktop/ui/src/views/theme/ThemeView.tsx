@@ -24,10 +24,6 @@ export function ThemeView(props: ThemeViewProps) {
   const themeRef = useRef<HTMLInputElement>(null);
   const run = useToolRun({
     title: 'Theme builder / exporter',
-    command: 'packer',
-    tool: 'theme',
-    errorEndsRun: true,
-    tailRule: 'lines',
     runs: props.runs,
     focusRef: themeRef,
   });

@@ -1,5 +1,5 @@
 import { Save } from 'lucide-react';
-import { type ChangeEventHandler, useEffect, useState } from 'react';
+import { type ChangeEventHandler, useEffect, useRef, useState } from 'react';
 import { FieldRow, Fieldset, RadioField } from '../../frame/fields';
 import { useToolRun } from '../../frame/use-tool-run';
 import type { ViewRuns } from '../../frame/view-runs';
@@ -27,13 +27,12 @@ export function TrimletView(props: TrimletViewProps) {
     props.listFiles;
   // A save refused for lists not loaded: its message lasts while they are not.
   const [refused, setRefused] = useState(false);
+  // The System choice, the view's first control, takes the focus as the others' first fields do.
+  const systemRef = useRef<HTMLInputElement>(null);
   const run = useToolRun({
     title: 'Trimworks',
-    command: 'trimlet',
-    tool: 'trimlet',
-    errorEndsRun: true,
-    tailRule: 'lines',
     runs: props.runs,
+    focusRef: systemRef,
   });
 
   // Lists that failed to load are asked for again each time the view is shown, so that a file
@@ -70,6 +69,7 @@ export function TrimletView(props: TrimletViewProps) {
           value="i"
           checked={!oriel}
           onChange={input}
+          inputRef={oriel ? undefined : systemRef}
         />
         <RadioField
           label="Oriel:"
@@ -78,6 +78,7 @@ export function TrimletView(props: TrimletViewProps) {
           value="p"
           checked={oriel}
           onChange={input}
+          inputRef={oriel ? systemRef : undefined}
         />
         <FieldRow label="Save:" htmlFor="system-save">
           <span className="trimlet-save-tooltip">

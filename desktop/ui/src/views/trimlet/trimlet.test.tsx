@@ -188,3 +188,14 @@ describe('waiting for another program that holds the lists', () => {
     expect(screen.getByLabelText('Main')).toHaveValue('a.js\nb.js\n');
   });
 });
+
+test('the view focuses its first control, the System choice, when shown and when a run ends', async () => {
+  shell.on('trimlet', () => null);
+  const { user } = await renderApp(shell, '/trimlet');
+  await waitFor(() => expect(screen.getByLabelText('Sablon:')).toHaveFocus());
+  await user.click(screen.getByLabelText('Oriel:'));
+  await user.click(screen.getByRole('button', { name: 'Ok' }));
+  const run = shell.callsOf('trimlet')[0].args?.run;
+  shell.emit('trimlet-done', { update: false, error: false, message: 'Done', run });
+  expect(screen.getByLabelText('Oriel:')).toHaveFocus();
+});
