@@ -45,6 +45,7 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korrin)
+set(CPACK_PACKAGE_VERSION ${KORRIN_BUILD_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Developer control panel for the Oriel and Sablon web applications")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -38,13 +38,15 @@ set(korrin_document_files ${korrin_documents}/changelog.gz)
 set(korrin_manual_pages)
 
 find_program(KORRIN_HELP2MAN help2man REQUIRED)
+# help2man runs the program through a shell, unquoted: it gets a path that holds no blank.
 add_custom_command(
   OUTPUT ${korrin_documents}/trimlet.1
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${korrin_epoch}
           ${KORRIN_HELP2MAN} --no-info --no-discard-stderr
           --name "builds the Oriel and Sablon script and style bundles"
           --include ${korrin_package_sources}/trimlet.h2m
-          --output ${korrin_documents}/trimlet.1 $<TARGET_FILE:trimlet>
+          --output ${korrin_documents}/trimlet.1 ./$<TARGET_FILE_NAME:trimlet>
+  WORKING_DIRECTORY $<TARGET_FILE_DIR:trimlet>
   DEPENDS trimlet ${korrin_package_sources}/trimlet.h2m
   COMMENT "Making the manual page of trimlet from its help"
   VERBATIM)

@@ -3,6 +3,7 @@ target_sources(korrin_core PRIVATE
   src/api/scans/folder_listing.cc
   src/api/scans/sub_folder_listing_${korrin_platform}.cc
   src/api/scans/scans.cc
+  src/api/title_notice.cc
   src/api/window_title.cc
 )
 

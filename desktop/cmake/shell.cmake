@@ -117,6 +117,7 @@ if(KORRIN_BUILD_SHELL)
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/icons/default-icon.rgba korrin_icon_hex HEX)
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," KORRIN_ICON_BYTES "${korrin_icon_hex}")
   configure_file(src/main/default_icon.cc.in ${korrin_generated}/default_icon.cc @ONLY)
+  configure_file(src/main/build_version.cc.in ${korrin_generated}/build_version.cc @ONLY)
 
   # Pure logic over WebKit's own types: builds only where WebKit does.
   add_library(korrin_shell_webkit_logic STATIC src/shell/context_menu.cc)
@@ -141,6 +142,7 @@ if(KORRIN_BUILD_SHELL)
     src/shell/web_processes_posix.cc
     ${korrin_startup_probe}
     ${korrin_generated}/default_icon.cc
+    ${korrin_generated}/build_version.cc
     ${korrin_pages_cc}
   )
   target_link_libraries(korrin_program PUBLIC korrin_core korrin_shell_logic
@@ -160,6 +162,12 @@ if(KORRIN_BUILD_SHELL)
   if(KORRIN_WEBDRIVER AND KORRIN_BUILD_TESTS)
     add_executable(korrin_without_webdriver src/main/configuration.cc)
     target_link_libraries(korrin_without_webdriver PRIVATE korrin_program)
+  endif()
+  if(KORRIN_BUILD_TESTS)
+    string(REGEX REPLACE "([.+])" "\\\\\\1" korrin_version_pattern "${KORRIN_BUILD_VERSION}")
+    add_test(NAME korrin_version COMMAND korrin --version)
+    set_tests_properties(korrin_version PROPERTIES
+                         PASS_REGULAR_EXPRESSION "^korrin ${korrin_version_pattern}\n$")
   endif()
   # The tools folder beside the program.
   add_custom_command(TARGET korrin POST_BUILD

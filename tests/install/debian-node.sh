@@ -11,6 +11,8 @@ repo=$(cd "$(dirname "$0")/../.." && pwd)
 mkdir -p "${1:?usage: tests/install/debian-node.sh <work folder>}"
 work=$(cd "$1" && pwd)
 root="$work/root"
+# A blank and a letter beyond ASCII in the tree's path: every step must take it as one word.
+tree="$work/my trée"
 
 # Debian's node loads some of its own modules from /usr/share/nodejs, which the sandbox replaces:
 # its packages are those a machine with nothing installed would install for Node.js 18 and npm,
@@ -34,7 +36,7 @@ done < <(apt-get -s -o Dir::State::status=/dev/null install --no-install-recomme
 for package in "${!owners[@]}"; do
   [ -n "${wanted[$package]:-}" ] || wanted[$package]=${owners[$package]}
 done
-rm -rf "${work:?}/debs" "$root" "${work:?}/libs" "${work:?}/bin" "${work:?}/tree" "${work:?}/home"
+rm -rf "${work:?}/debs" "$root" "${work:?}/libs" "${work:?}/bin" "$tree" "${work:?}/home"
 mkdir -p "$work/debs" "$root" "$work/libs" "$work/bin" "$work/home"
 downloads=()
 for package in "${!wanted[@]}"; do downloads+=("$package=${wanted[$package]}"); done
@@ -61,10 +63,10 @@ NPM
 chmod +x "$work/bin/npm"
 
 # The source tree as a fresh clone would have it, uncommitted changes included.
-mkdir -p "$work/tree"
+mkdir -p "$tree"
 git -C "$repo" ls-files -z --cached --others --exclude-standard |
   (cd "$repo" && tar --null --files-from=- --ignore-failed-read -cf - 2>/dev/null) |
-  tar -C "$work/tree" -xf -
+  tar -C "$tree" -xf -
 
 # Debian's node takes the place of every node on PATH.
 sandbox=(bwrap --die-with-parent --ro-bind / / --dev-bind /dev /dev --proc /proc --tmpfs /tmp
@@ -74,7 +76,7 @@ while read -r node; do
 done < <(type -ap node)
 sandbox+=(--setenv PATH "$work/bin:$PATH" --setenv LD_LIBRARY_PATH "$work/libs"
   --setenv HOME "$work/home" --unsetenv DISPLAY --unsetenv WAYLAND_DISPLAY --unsetenv ORPATH
-  --chdir "$work/tree")
+  --chdir "$tree")
 
 node_version=$("${sandbox[@]}" node --version)
 [ "$node_version" = "v${version%%+*}" ] ||
@@ -89,7 +91,7 @@ if "${sandbox[@]}" cmake --preset release >"$work/configure.log" 2>&1 ||
   echo "FAIL: the build did not refuse node $node_version with a message" >&2
   exit 1
 fi
-rm -rf "$work/tree/build"
+rm -rf "$tree/build"
 echo "ok: without the set-up, the build refuses node $node_version and says what to do"
 
 "${sandbox[@]}" bash scripts/run.sh >"$work/run.log" 2>&1 || {
@@ -97,9 +99,9 @@ echo "ok: without the set-up, the build refuses node $node_version and says what
   echo "FAIL: scripts/run.sh failed on Debian's Node.js $node_version (log: $work/run.log)" >&2
   exit 1
 }
-shot="$work/tree/build/release/korrin-main-window.png"
+shot="$tree/build/release/korrin-main-window.png"
 [ -s "$shot" ] || { echo "FAIL: scripts/run.sh saved no screenshot" >&2; exit 1; }
-[ -x "$work/tree/build/node/node_modules/.bin/node" ] ||
+[ -x "$tree/build/node/node_modules/.bin/node" ] ||
   { echo "FAIL: scripts/run.sh did not install a Node.js of its own into build/node/" >&2; exit 1; }
 echo "ok: scripts/run.sh set up, built and showed the main window on Debian's Node.js" \
   "$node_version: $shot"

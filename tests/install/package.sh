@@ -32,7 +32,12 @@ expect_field() {
   [ "$(field "$1")" = "$2" ] || { echo "FAIL: $1 is '$(field "$1")', not '$2'" >&2; fail=1; }
 }
 expect_field Package korrin
-expect_field Version 0.1.12
+# The build's version: the product's, then '+' and the commits since it was set.
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+product=$(sed -n 's/^project(korrin VERSION \([0-9.]*\) .*/\1/p' "$here/../../CMakeLists.txt")
+[[ $version =~ ^${product//./\\.}\+[0-9]+$ ]] ||
+  { echo "FAIL: the build's version '$version' is not $product+<commits>" >&2; fail=1; }
+expect_field Version "$version"
 expect_field Architecture "$(dpkg --print-architecture)"
 expect_field Recommends uglifyjs
 # Computed from the binaries, so each comes with the lowest version the binaries need.
@@ -108,5 +113,10 @@ CHECK
 ui="$here/../../desktop/ui"
 (cd "$ui" && flock node_modules/.korrin-build.lock node --input-type=module - \
   "$root/share/doc/korrin/copyright" "$(cd "$here/../.." && pwd)" <"$here/bundle-notices.mjs")
+[ "$("$root/bin/korrin" --version)" = "korrin $version" ] ||
+  { echo "FAIL: korrin --version says '$("$root/bin/korrin" --version)', not 'korrin $version'" >&2; exit 1; }
+gzip -dc "$root/share/doc/korrin/changelog.gz" | head -n 1 | grep -qxF "korrin ($version) unstable; urgency=medium" ||
+  { echo "FAIL: the changelog's entry is not for $version" >&2; exit 1; }
+echo "ok: the package, korrin --version and the changelog say $version"
 korrin_starts "$root/bin/korrin" "$root/lib/korrin" "$build/desktop/korrin_screenshot" "$work/korrin"
 trimlet_bundles "$root/bin/trimlet" "$work/trimlet" "$example"

@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string_view>
 #include <thread>
 
+#include "api/title_notice.h"
 #include "args/server/server_ends.h"
 #include "child_keeper.h"
+#include "main/build_version.h"
 #include "main/configuration.h"
 #include "main/dispatch.h"
 #include "process.h"
@@ -27,14 +30,23 @@ constexpr std::chrono::seconds kEndLimit{10};
 constexpr std::chrono::seconds kWebProcessEndLimit{2};
 
 // Every child korrin starts runs under a keeper, which ends the child's tree when korrin ends,
-// however it ends.
+// however it ends. Without one, every window title says so.
 void keep_children() {
   auto folder = common::executable_dir();
   const std::string keeper = folder ? *folder + "/" + common::kKeeperName : common::kKeeperName;
   if (auto kept = common::keep_children(keeper); !kept) {
     fmt::print(stderr, "korrin: {}: {}; the tools it starts may outlive it\n", keeper,
                kept.error());
+    api::set_title_notice(fmt::format("No {}: what korrin starts may outlive it",
+                                      common::kKeeperName));
   }
+}
+
+shell::app_config noticed(shell::app_config config) {
+  for (auto& window : config.windows) {
+    if (!window.title.empty()) window.title = api::noticed_title(window.title);
+  }
+  return config;
 }
 
 // Ends what the program started and then the program. WebKit's processes first: nothing else
@@ -62,8 +74,8 @@ common::Status main() {
   auto* pool = new asio::thread_pool(std::max(1u, std::thread::hardware_concurrency()));
   static const TaskRuntime runtime{
       *pool, [](std::function<void()> work) { std::thread(std::move(work)).detach(); }};
-  static const shell::app_config config = configuration();
   keep_children();
+  static const shell::app_config config = noticed(configuration());
   return shell::run_app(
       config, [](shell::Call call) { dispatch_command(std::move(call), runtime); },
       [] {
@@ -75,7 +87,12 @@ common::Status main() {
 }  // namespace korrin
 
 // The process entry: runs korrin::main on the main thread and turns a failure into status 1.
-int main() {
+// `--version` prints the build's version instead; nothing else on the command line counts.
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    fmt::print("korrin {}\n", korrin::kBuildVersion);
+    return EXIT_SUCCESS;
+  }
   auto status = korrin::main();
   if (!status) {
     fmt::print(stderr, "error while running the WebKitGTK shell application: {}\n", status.error());
