@@ -94,9 +94,9 @@ describe('the run store', () => {
     const builder = store.view('builder');
     expect(builder.running).toBe(true);
     expect(builder.log.dropped).toBe(2000);
-    expect(builder.log.text).toBe(
-      '… 2,000 earlier lines dropped\nx\na\n… 1,234 characters of this line not shown\nb\ncur',
-    );
+    // The notices are drawn by the log's view, not held in its text.
+    expect(builder.log.text).toBe('x\nab\ncur');
+    expect(builder.log.line(1)).toEqual({ head: 'a', hidden: 1234, tail: 'b' });
     expect(store.working).toBe(true);
     expect(store.begin('builder')).toBeNull();
 
