@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +24,24 @@ KeeperState& state() {
 }
 
 void reap_lingering(KeeperState& keeping) {
-  std::erase_if(keeping.lingering, [](int pid) {
+  std::erase_if(keeping.lingering, [&keeping](int pid) {
     int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) != 0;
+    if (::waitpid(pid, &status, WNOHANG) == 0) return false;
+    if (const auto found = keeping.keepers.find(pid); found != keeping.keepers.end()) {
+      ::close(found->second);
+      keeping.keepers.erase(found);
+    }
+    return true;
   });
+}
+
+void forget(int pid) {
+  auto& keeping = state();
+  std::lock_guard lock(keeping.mutex);
+  if (const auto found = keeping.keepers.find(pid); found != keeping.keepers.end()) {
+    ::close(found->second);
+    keeping.keepers.erase(found);
+  }
 }
 
 }  // namespace keeper
@@ -50,20 +66,10 @@ Status keep_children(const std::string& keeper) {
   return Ok{};
 }
 
-bool end_kept_children(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  auto& keeping = keeper::state();
-  int done = -1;
-  {
-    std::lock_guard lock(keeping.mutex);
-    if (keeping.ended || keeping.program.empty()) return true;
-    keeping.ended = true;
-    for (int* fd : {&keeping.life_write, &keeping.life_read, &keeping.done_write}) {
-      ::close(*fd);
-      *fd = -1;
-    }
-    done = keeping.done_read;
-  }
+namespace {
+
+// Waits until no keeper holds the pipe's write end, at most until `deadline`.
+bool all_ended(int done, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -73,6 +79,40 @@ bool end_kept_children(std::chrono::milliseconds limit) {
     // Nobody writes: an event is the end of file, once the last keeper has gone.
     return ready > 0;
   }
+}
+
+// How long past the longest grace the keepers are given to end their trees before each is killed.
+constexpr std::chrono::milliseconds kEndMargin{1000};
+
+}  // namespace
+
+bool end_kept_children(std::chrono::milliseconds limit) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto deadline = now + limit;
+  auto& keeping = keeper::state();
+  int done = -1;
+  std::chrono::milliseconds grace{0};
+  {
+    std::lock_guard lock(keeping.mutex);
+    if (keeping.ended || keeping.program.empty()) return true;
+    keeping.ended = true;
+    for (int* fd : {&keeping.life_write, &keeping.life_read, &keeping.done_write}) {
+      ::close(*fd);
+      *fd = -1;
+    }
+    done = keeping.done_read;
+    grace = keeping.longest_grace;
+  }
+  if (all_ended(done, std::min(deadline, now + grace + kEndMargin))) return true;
+  // A keeper that has not ended by now (stopped, or waiting for what cannot be signalled) is
+  // killed: as its namespace's init, it takes its tree with it.
+  {
+    std::lock_guard lock(keeping.mutex);
+    for (const auto& [pid, handle] : keeping.keepers) {
+      (void)::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+    }
+  }
+  return all_ended(done, deadline);
 }
 
 }  // namespace common
