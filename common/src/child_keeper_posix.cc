@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 
 #include "child_keeper.h"
+#include "file_descriptor.h"
 #include "keeper_state_posix.h"
 #include "os_error.h"
 
@@ -59,6 +61,11 @@ Status keep_children(const std::string& keeper) {
   auto& keeping = keeper::state();
   std::lock_guard lock(keeping.mutex);
   keeping.program = keeper;
+  // Keepers started before, by this program or by the one it was forked from, are not waited for.
+  for (const auto& [pid, handle] : keeping.keepers) ::close(handle);
+  keeping.keepers.clear();
+  keeping.lingering.clear();
+  keeping.longest_grace = {};
   keeping.life_read = life[0];
   keeping.life_write = life[1];
   keeping.done_read = done[0];
@@ -68,7 +75,8 @@ Status keep_children(const std::string& keeper) {
 
 namespace {
 
-// Waits until no keeper holds the pipe's write end, at most until `deadline`.
+// Waits until `done` is readable: the end of file of a pipe no keeper holds any longer, or a
+// keeper's pidfd once it has ended. At most until `deadline`.
 bool all_ended(int done, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -105,12 +113,18 @@ bool end_kept_children(std::chrono::milliseconds limit) {
   }
   if (all_ended(done, std::min(deadline, now + grace + kEndMargin))) return true;
   // A keeper that has not ended by now (stopped, or waiting for what cannot be signalled) is
-  // killed: as its namespace's init, it takes its tree with it.
+  // killed: as its namespace's init, it takes its tree with it. Its pidfd is readable once the
+  // kernel has ended every process of the namespace, which comes after its descriptors close.
+  std::vector<FileDescriptor> killed;
   {
     std::lock_guard lock(keeping.mutex);
     for (const auto& [pid, handle] : keeping.keepers) {
       (void)::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+      killed.emplace_back(::fcntl(handle, F_DUPFD_CLOEXEC, 0));
     }
+  }
+  for (const auto& keeper : killed) {
+    if (keeper.is_open() && !all_ended(keeper.get(), deadline)) return false;
   }
   return all_ended(done, deadline);
 }

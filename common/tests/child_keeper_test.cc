@@ -249,7 +249,7 @@ TEST(ProgramEnd, EndsEveryKeptTreeHoweverItComes) {
     int status = 0;
     ASSERT_EQ(::waitpid(program, &status, 0), program);
     if (how != "killed") {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << how << ": status " << status;
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     }
