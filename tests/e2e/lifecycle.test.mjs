@@ -123,14 +123,15 @@ test('closing the window ends a server\'s daemon, left by setsid or by a double 
   }
 });
 
-// korrin's own children: the keepers of its servers and tool runs.
+// The keepers of korrin's servers and tool runs (its web processes are its children too).
 function keepersOf(pid) {
   const found = [];
   for (const entry of readdirSync('/proc')) {
     if (!/^\d+$/.test(entry)) continue;
     try {
       const fields = readFileSync(`/proc/${entry}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
-      if (Number(fields[1]) === pid) found.push(Number(entry));
+      const name = readFileSync(`/proc/${entry}/comm`, 'utf8').trim();
+      if (Number(fields[1]) === pid && name === 'korrin_keeper') found.push(Number(entry));
     } catch {
       // ended meanwhile
     }
@@ -163,12 +164,19 @@ test('keepers killed or stopped leave nothing of their trees, and korrin\'s end 
     await end(app, keepers);
     await ended(app);
     await app.until(() => leftovers().length === 0, { what: `${how}: every process of the trees to end` });
-    for (const keeper of keepers) assert.ok(!existsSync(`/proc/${keeper}`) || /\) Z /.test(readFileSync(`/proc/${keeper}/stat`, 'utf8')), `${how}: keeper ${keeper}`);
+    const gone = (keeper) => {
+      try {
+        return /\) [ZX] /.test(readFileSync(`/proc/${keeper}/stat`, 'utf8'));
+      } catch {
+        return true;
+      }
+    };
+    await app.until(() => keepers.every(gone), { what: `${how}: every keeper to end` });
   }
 });
 
 test('a tool run that kills its own process group ends itself, never korrin', async (t) => {
-  const app = await launch({ binary: program.binary });
+  const app = await launch({ binary: program.binary, attach: true });
   t.after(() => app.stop());
   await app.untilLoaded();
   const ran = join(program.folder, 'group-killed');
