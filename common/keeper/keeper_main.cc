@@ -1,25 +1,30 @@
-// korrin_keeper: starts one child and keeps its whole tree. As a child subreaper it becomes the
-// parent of every process of the tree whose own parent ends (a daemon's double fork, a `setsid`
-// child of a process that exits), so that the tree is always the keeper's descendants. When the
-// program that started it ends, by whatever means, or when the program asks, the keeper ends that
-// tree and then itself.
+// korrin_keeper: starts one child and keeps its whole tree. Started as the first process of a pid
+// namespace of its own, it is the tree's init: every process of the tree whose parent ends passes
+// to it, none can signal it but through the handlers it has, and when it ends, however it ends, the
+// kernel kills every process of the namespace. Where the system refuses a namespace it is a child
+// subreaper instead, which sees the tree as its descendants and ends them itself. When the program
+// that started it ends, by whatever means, or when the program asks, the keeper ends that tree and
+// then itself: gently first when it was given a grace.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "frozen_tree.h"
+#include "file_descriptor.h"
 #include "keeper_protocol.h"
 #include "spawn_attributes_posix.h"
 
@@ -27,6 +32,7 @@ extern char** environ;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
 using common::keeper::Report;
 using common::keeper::ReportKind;
 
@@ -36,6 +42,37 @@ void report(ReportKind kind, int value) {
   do {
     n = ::write(common::keeper::kReportFd, &message, sizeof message);
   } while (n < 0 && errno == EINTR);
+}
+
+std::string read_text(const std::string& path) {
+  common::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  std::string text;
+  if (!file.is_open()) return text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n > 0) {
+      text.append(buffer, static_cast<std::size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  return text;
+}
+
+// The child's id as the program sees it: /proc is the program's, so a pidfd's details there name
+// the child in the program's namespace. The keeper's own id for it when they cannot be read.
+int outside_id(pid_t child) {
+  common::FileDescriptor handle(static_cast<int>(::syscall(SYS_pidfd_open, child, 0)));
+  if (!handle.is_open()) return child;
+  const std::string text = read_text("/proc/self/fdinfo/" + std::to_string(handle.get()));
+  const auto at = text.find("\nPid:");
+  if (at == std::string::npos) return child;
+  const char* begin = text.data() + at + 5;
+  while (*begin == '\t' || *begin == ' ') ++begin;
+  int id = 0;
+  const auto [end, failed] = std::from_chars(begin, text.data() + text.size(), id);
+  return failed == std::errc{} && id > 0 ? id : child;
 }
 
 // The wait status that waitpid() would give for what waitid() found.
@@ -48,19 +85,8 @@ int wait_status_of(const siginfo_t& info) {
 // cannot be read.
 std::optional<std::vector<pid_t>> children() {
   static const std::string path = "/proc/self/task/" + std::to_string(::getpid()) + "/children";
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      text.append(buffer, static_cast<std::size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(fd);
+  if (::access(path.c_str(), R_OK) != 0) return std::nullopt;
+  const std::string text = read_text(path);
   std::vector<pid_t> found;
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -75,7 +101,8 @@ std::optional<std::vector<pid_t>> children() {
 
 struct Keeper {
   pid_t child = -1;
-  bool own_group = false;  // the child leads a group of its own, whose id is the child's
+  bool is_init = false;  // the first process of a pid namespace of its own
+  int signals = -1;
   bool child_reported = false;
   bool child_reaped = false;
 
@@ -86,9 +113,30 @@ struct Keeper {
     ::close(common::keeper::kReportFd);
   }
 
-  // Reaps what has ended; true when no process of the tree is left. The child is reaped last, so
-  // that until then its id, and its group's, name them alone; its end is reported at once.
-  bool reap_ended() {
+  // Reaps what has ended; true when no process of the tree is left.
+  bool reap_ended() { return is_init ? reap_any() : reap_from_the_top(); }
+
+  // Reaps whatever has ended, the child too.
+  bool reap_any() {
+    for (;;) {
+      int status = 0;
+      const pid_t pid = ::waitpid(-1, &status, WNOHANG);
+      if (pid > 0) {
+        if (pid == child) {
+          child_reaped = true;
+          report_end(status);
+        }
+        continue;
+      }
+      if (pid == 0) return false;
+      if (errno == EINTR) continue;
+      return errno == ECHILD;
+    }
+  }
+
+  // As a subreaper: the child is reaped last, so that until then its id, and its group's, name
+  // them alone; its end is reported at once.
+  bool reap_from_the_top() {
     for (;;) {
       const auto found = children();
       if (!found) return reap_any();
@@ -121,93 +169,111 @@ struct Keeper {
     }
   }
 
-  // Without the list of children: reaps whatever has ended, the child too.
-  bool reap_any() {
-    for (;;) {
-      int status = 0;
-      const pid_t pid = ::waitpid(-1, &status, WNOHANG);
-      if (pid > 0) {
-        if (pid == child) {
-          child_reaped = true;
-          report_end(status);
-        }
-        continue;
-      }
-      if (pid == 0) return false;
-      if (errno == EINTR) continue;
-      return errno == ECHILD;
-    }
-  }
-
-  // Kills the tree from the top, round after round until none of it is left: every process of
-  // the tree whose parent ends passes to the keeper, so that its children are, in turn, the whole
-  // top of what is left, and its having none means the tree is gone. A process that starts its
-  // successor and ends at once, seldom where a walk of the processes last saw it, is caught so.
-  void end_tree(int signals) {
-    for (;;) {
-      // The child's group is killed whole at once; its id names it alone while its leader, the
-      // child, is not reaped.
-      if (own_group && !child_reaped) ::kill(-child, SIGKILL);
-      // The keeper's children keep their ids until the keeper reaps them.
-      if (const auto found = children()) {
-        for (const pid_t pid : *found) ::kill(pid, SIGKILL);
-      } else {
-        common::FrozenTree(::getpid(), -1).kill();
-      }
-      if (reap_ended()) return;
-      // Woken as a killed process ends, its children having passed to the keeper, or soon.
-      pollfd watched{signals, POLLIN, 0};
-      if (::poll(&watched, 1, 100) > 0) (void)end_asked(signals);
-    }
-  }
-
-  // Takes in the signals that have come; true when the program asked for the tree's end.
-  static bool end_asked(int signals) {
+  // Waits for a signal to come, at most `limit` (forever when negative); takes it in. True when
+  // the program asked for the tree's end.
+  bool next_signals(int limit_ms) {
+    pollfd watched{signals, POLLIN, 0};
+    if (::poll(&watched, 1, limit_ms) <= 0) return false;
     bool asked = false;
     signalfd_siginfo info;
     while (::read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      // As init, a signal from the program's namespace carries no sender.
+      const pid_t program = is_init ? 0 : ::getppid();
       asked = asked || (static_cast<int>(info.ssi_signo) == common::keeper::kEndTreeSignal &&
-                        static_cast<pid_t>(info.ssi_pid) == ::getppid());
+                        static_cast<pid_t>(info.ssi_pid) == program);
     }
     return asked;
   }
+
+  // Asks the child's group to end and waits for the child, at most `grace`.
+  void end_gently(std::chrono::milliseconds grace) {
+    if (grace.count() <= 0 || child_reported) return;
+    ::kill(-child, SIGTERM);
+    const auto deadline = Clock::now() + grace;
+    while (!child_reported && !reap_ended()) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return;
+      (void)next_signals(static_cast<int>(left));
+    }
+  }
+
+  // Kills the tree and reaps it until none of it is left.
+  void end_tree() {
+    if (is_init) {
+      // Every process of the namespace but the keeper; a process that passes to the keeper as its
+      // parent is reaped is killed the next round, and none is left once there is nothing to wait.
+      for (;;) {
+        ::kill(-1, SIGKILL);
+        int status = 0;
+        const pid_t pid = ::waitpid(-1, &status, 0);
+        if (pid == child) report_end(status);
+        if (pid < 0 && errno != EINTR) return;
+      }
+    }
+    // From the top, round after round: every process of the tree whose parent ends passes to the
+    // keeper, so that its children are, in turn, the whole top of what is left.
+    for (;;) {
+      if (!child_reaped) ::kill(-child, SIGKILL);
+      if (const auto found = children()) {
+        for (const pid_t pid : *found) ::kill(pid, SIGKILL);
+      }
+      if (reap_ended()) return;
+      // Woken as a killed process ends, its children having passed to the keeper, or soon.
+      (void)next_signals(100);
+    }
+  }
 };
 
-int start_child(char** argv, bool own_group, pid_t& child) {
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
-  common::SpawnAttributes attributes(own_group);
-  const int rc = ::posix_spawn(&child, argv[0], &files, &attributes.attr, argv, environ);
-  posix_spawn_file_actions_destroy(&files);
-  return rc;
-}
+void ignore_signal(int) {}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return 127;
-  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  // Nothing of the keeper can be opened through /proc by the tree it keeps (its life pipe above
+  // all), nor can it be traced.
+  ::prctl(PR_SET_DUMPABLE, 0);
+  Keeper keeper;
+  keeper.is_init = ::getpid() == 1;
+  if (!keeper.is_init) ::prctl(PR_SET_CHILD_SUBREAPER, 1);
   // Only the program's end ends the keeper: signals sent to the program's group pass it by.
   for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) ::signal(signal, SIG_IGN);
+  // As init, a signal without a handler never comes: these have one, though they are taken in
+  // from a descriptor.
+  struct sigaction noted {};
+  noted.sa_handler = ignore_signal;
+  sigemptyset(&noted.sa_mask);
   sigset_t watched_signals;
   sigemptyset(&watched_signals);
-  sigaddset(&watched_signals, SIGCHLD);
-  sigaddset(&watched_signals, common::keeper::kEndTreeSignal);
+  for (int signal : {SIGCHLD, common::keeper::kEndTreeSignal}) {
+    ::sigaction(signal, &noted, nullptr);
+    sigaddset(&watched_signals, signal);
+  }
   ::sigprocmask(SIG_BLOCK, &watched_signals, nullptr);
-  const int signals = ::signalfd(-1, &watched_signals, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (signals < 0) {
+  keeper.signals = ::signalfd(-1, &watched_signals, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (keeper.signals < 0) {
     report(ReportKind::not_started, errno);
     return 127;
   }
+  int grace_ms = 0;
+  const std::string_view grace_text(argv[1]);
+  (void)std::from_chars(grace_text.data(), grace_text.data() + grace_text.size(), grace_ms);
 
-  Keeper keeper;
-  keeper.own_group = std::string_view(argv[1]) == common::keeper::kOwnGroup;
-  if (const int failed = start_child(argv + 2, keeper.own_group, keeper.child); failed != 0) {
-    report(ReportKind::not_started, failed);
-    return 127;
+  {
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addclosefrom_np(&files, STDERR_FILENO + 1);
+    common::SpawnAttributes attributes(common::SpawnAttributes::Detach::session);
+    const int failed = ::posix_spawn(&keeper.child, argv[2], &files, &attributes.attr, argv + 2,
+                                     environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) {
+      report(ReportKind::not_started, failed);
+      return 127;
+    }
   }
-  report(ReportKind::started, keeper.child);
+  report(ReportKind::started, outside_id(keeper.child));
   // The child's output ends when the child's tree lets go of it, never held open by the keeper.
   if (const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC); nothing >= 0) {
     for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(nothing, stream);
@@ -215,16 +281,17 @@ int main(int argc, char** argv) {
   }
 
   for (;;) {
-    pollfd watched[2] = {{common::keeper::kLifeFd, POLLIN, 0}, {signals, POLLIN, 0}};
+    pollfd watched[2] = {{common::keeper::kLifeFd, POLLIN, 0}, {keeper.signals, POLLIN, 0}};
     if (::poll(watched, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     // The program never writes: any event on its pipe is its end.
     if (watched[0].revents != 0) break;
-    if ((watched[1].revents & POLLIN) != 0 && Keeper::end_asked(signals)) break;
+    if ((watched[1].revents & POLLIN) != 0 && keeper.next_signals(0)) break;
     if (keeper.reap_ended()) return 0;
   }
-  keeper.end_tree(signals);
+  keeper.end_gently(std::chrono::milliseconds(grace_ms));
+  keeper.end_tree();
   return 0;
 }

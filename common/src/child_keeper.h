@@ -6,9 +6,10 @@
 #include "result.h"
 
 // Children that never outlive the program. Once keep_children() has run, Process::start starts
-// each child under a keeper process of its own, which becomes the parent of every process of the
-// child's tree whose own parent ends and ends that whole tree when the program ends, also when it
-// is killed or crashes. On Windows nothing is kept: a child started in a group of its own is in a
+// each child, in a session of its own, under a keeper process of its own: the first process of a
+// pid namespace of its own, whose end, however it comes, ends every process of the tree. It ends
+// that tree when the program ends, also when it is killed or crashes. Where the system refuses
+// namespaces the keeper is a child subreaper, which ends the tree itself when it can. On Windows nothing is kept: a child started in a group of its own is in a
 // job object, which kill_tree() ends, and others are left to themselves when the program ends.
 namespace common {
 
@@ -20,7 +21,9 @@ extern const char kKeeperName[];
 Status keep_children(const std::string& keeper);
 
 // Tells every keeper that the program is ending, and waits until each has ended its tree and
-// itself, or `limit` has passed; true when no kept process is left. No child can be started after.
+// itself, or `limit` has passed; true when no kept process is left. A keeper that has not ended
+// once the longest grace given and a second more have passed is killed. No child can be started
+// after.
 bool end_kept_children(std::chrono::milliseconds limit);
 
 }  // namespace common

@@ -1,12 +1,16 @@
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 
 #include "child_keeper.h"
+#include "file_descriptor.h"
 #include "keeper_state_posix.h"
 #include "os_error.h"
 
@@ -22,10 +26,24 @@ KeeperState& state() {
 }
 
 void reap_lingering(KeeperState& keeping) {
-  std::erase_if(keeping.lingering, [](int pid) {
+  std::erase_if(keeping.lingering, [&keeping](int pid) {
     int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) != 0;
+    if (::waitpid(pid, &status, WNOHANG) == 0) return false;
+    if (const auto found = keeping.keepers.find(pid); found != keeping.keepers.end()) {
+      ::close(found->second);
+      keeping.keepers.erase(found);
+    }
+    return true;
   });
+}
+
+void forget(int pid) {
+  auto& keeping = state();
+  std::lock_guard lock(keeping.mutex);
+  if (const auto found = keeping.keepers.find(pid); found != keeping.keepers.end()) {
+    ::close(found->second);
+    keeping.keepers.erase(found);
+  }
 }
 
 }  // namespace keeper
@@ -43,6 +61,11 @@ Status keep_children(const std::string& keeper) {
   auto& keeping = keeper::state();
   std::lock_guard lock(keeping.mutex);
   keeping.program = keeper;
+  // Keepers started before, by this program or by the one it was forked from, are not waited for.
+  for (const auto& [pid, handle] : keeping.keepers) ::close(handle);
+  keeping.keepers.clear();
+  keeping.lingering.clear();
+  keeping.longest_grace = {};
   keeping.life_read = life[0];
   keeping.life_write = life[1];
   keeping.done_read = done[0];
@@ -50,20 +73,11 @@ Status keep_children(const std::string& keeper) {
   return Ok{};
 }
 
-bool end_kept_children(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  auto& keeping = keeper::state();
-  int done = -1;
-  {
-    std::lock_guard lock(keeping.mutex);
-    if (keeping.ended || keeping.program.empty()) return true;
-    keeping.ended = true;
-    for (int* fd : {&keeping.life_write, &keeping.life_read, &keeping.done_write}) {
-      ::close(*fd);
-      *fd = -1;
-    }
-    done = keeping.done_read;
-  }
+namespace {
+
+// Waits until `done` is readable: the end of file of a pipe no keeper holds any longer, or a
+// keeper's pidfd once it has ended. At most until `deadline`.
+bool all_ended(int done, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -73,6 +87,46 @@ bool end_kept_children(std::chrono::milliseconds limit) {
     // Nobody writes: an event is the end of file, once the last keeper has gone.
     return ready > 0;
   }
+}
+
+// How long past the longest grace the keepers are given to end their trees before each is killed.
+constexpr std::chrono::milliseconds kEndMargin{1000};
+
+}  // namespace
+
+bool end_kept_children(std::chrono::milliseconds limit) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto deadline = now + limit;
+  auto& keeping = keeper::state();
+  int done = -1;
+  std::chrono::milliseconds grace{0};
+  {
+    std::lock_guard lock(keeping.mutex);
+    if (keeping.ended || keeping.program.empty()) return true;
+    keeping.ended = true;
+    for (int* fd : {&keeping.life_write, &keeping.life_read, &keeping.done_write}) {
+      ::close(*fd);
+      *fd = -1;
+    }
+    done = keeping.done_read;
+    grace = keeping.longest_grace;
+  }
+  if (all_ended(done, std::min(deadline, now + grace + kEndMargin))) return true;
+  // A keeper that has not ended by now (stopped, or waiting for what cannot be signalled) is
+  // killed: as its namespace's init, it takes its tree with it. Its pidfd is readable once the
+  // kernel has ended every process of the namespace, which comes after its descriptors close.
+  std::vector<FileDescriptor> killed;
+  {
+    std::lock_guard lock(keeping.mutex);
+    for (const auto& [pid, handle] : keeping.keepers) {
+      (void)::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
+      killed.emplace_back(::fcntl(handle, F_DUPFD_CLOEXEC, 0));
+    }
+  }
+  for (const auto& keeper : killed) {
+    if (keeper.is_open() && !all_ended(keeper.get(), deadline)) return false;
+  }
+  return all_ended(done, deadline);
 }
 
 }  // namespace common

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 // How a program and the keeper it starts for each child speak. The keeper is started as
-//   korrin_keeper <"group" | "same"> <program> <arguments…>
-// with the child's standard streams, folder and environment, and with three descriptors more.
+//   korrin_keeper <grace in milliseconds> <program> <arguments…>
+// with the child's standard streams, folder and environment, and with three descriptors more. The
+// child leads a session of its own. Given a grace, the keeper asks the child to end (SIGTERM to its
+// group) and waits that long for it before the tree is killed.
 namespace common::keeper {
 
 // Read end of a pipe whose only writer is the program: its end of file, however the program
@@ -22,12 +24,8 @@ constexpr int kReportFd = 5;
 // the tree whole until it is gone: every process of it whose parent ends passes to the keeper.
 constexpr int kEndTreeSignal = SIGUSR1;
 
-// The first argument: whether the child leads a process group of its own.
-constexpr const char* kOwnGroup = "group";
-constexpr const char* kSameGroup = "same";
-
 enum class ReportKind : std::int32_t {
-  started = 1,      // value: the child's process id
+  started = 1,      // value: the child's process id, as the program that started the keeper sees it
   not_started = 2,  // value: the error code of the failed start
   exited = 3,       // value: the child's wait status
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,6 +17,11 @@ struct KeeperState {
   int done_read = -1;
   int done_write = -1;
   bool ended = false;
+  // A pidfd of each keeper not reaped yet, by its id: the program's end kills those that do not
+  // end in time.
+  std::map<int, int> keepers;
+  // The longest grace a kept child has been given.
+  std::chrono::milliseconds longest_grace{0};
   // Keepers whose Process is gone while they still kept processes: reaped once they have ended.
   std::vector<int> lingering;
 };
@@ -23,5 +30,8 @@ KeeperState& state();
 
 // Reaps the lingering keepers that have ended. The mutex is held.
 void reap_lingering(KeeperState& keeping);
+
+// Lets go of a keeper that has been reaped. The mutex is not held.
+void forget(int pid);
 
 }  // namespace common::keeper

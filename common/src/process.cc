@@ -31,6 +31,9 @@ Process::Process(Process&& other) noexcept
       reported_status_(other.reported_status_),
       keeper_reaped_(other.keeper_reaped_),
       keeper_ending_(other.keeper_ending_),
+      keeper_lost_(other.keeper_lost_),
+      in_namespace_(other.in_namespace_),
+      grace_(other.grace_),
       exit_status_(other.exit_status_),
       ending_signal_(other.ending_signal_),
       stdout_(std::move(other.stdout_)),
@@ -54,6 +57,9 @@ Process& Process::operator=(Process&& other) noexcept {
     reported_status_ = other.reported_status_;
     keeper_reaped_ = other.keeper_reaped_;
     keeper_ending_ = other.keeper_ending_;
+    keeper_lost_ = other.keeper_lost_;
+    in_namespace_ = other.in_namespace_;
+    grace_ = other.grace_;
     exit_status_ = other.exit_status_;
     ending_signal_ = other.ending_signal_;
     stdout_ = std::move(other.stdout_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ struct LaunchOptions {
   // Starts the child in a group of its own (a process group led by it; a job object on Windows),
   // which kill_tree() ends with every process still in it.
   bool own_group = false;
+  // For a kept child (child_keeper.h) that can tidy up: how long it is given, once asked to end
+  // by SIGTERM to its group, before its tree is killed. Killed at once when zero.
+  std::chrono::milliseconds grace{0};
 };
 
 // The read end of a pipe from a child. Move-only; closes itself.
@@ -73,7 +77,8 @@ class Process {
   PipeReader& stdout_pipe() { return stdout_; }
   PipeReader& stderr_pipe() { return stderr_; }
 
-  // Blocks until the child has exited; returns its exit status (128 + signal when killed).
+  // Blocks until the child has exited; returns its exit status (128 + signal when killed). Fails
+  // for a kept child whose keeper was killed: the child's own status is then unknown.
   Result<int> wait();
   // The signal that ended the child, once waiting has seen it end by one; never on Windows.
   std::optional<int> ending_signal() const { return ending_signal_; }
@@ -105,6 +110,8 @@ class Process {
   void read_report(bool block);
   // Records the child's end from its wait status.
   void record_end(int wait_status);
+  // Reaps the kept child's keeper, which has ended or is ending.
+  void reap_keeper();
 
   int pid_ = -1;
   int handle_ = -1;  // pidfd; the process handle on Windows
@@ -115,6 +122,9 @@ class Process {
   std::optional<int> reported_status_;  // the child's wait status, as its keeper reported it
   bool keeper_reaped_ = false;
   bool keeper_ending_ = false;  // asked by kill_tree() to end: wait() then reaps it
+  bool keeper_lost_ = false;    // ended without reporting the child's end: it was killed
+  bool in_namespace_ = false;   // the keeper is its tree's init: killing it kills the tree
+  std::chrono::milliseconds grace_{0};
   std::optional<int> exit_status_;
   std::optional<int> ending_signal_;
   PipeReader stdout_;

@@ -15,8 +15,9 @@
 #include <cstdlib>
 
 #include "child_environment.h"
-#include "frozen_tree.h"
 #include "keeper_protocol.h"
+#include "frozen_tree.h"
+#include "keeper_start_posix.h"
 #include "keeper_state_posix.h"
 #include "os_error.h"
 #include "process.h"
@@ -126,7 +127,7 @@ void pass_descriptors(posix_spawn_file_actions_t* files, const std::vector<Passe
 
 Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& args,
                     const std::string& working_dir, const std::vector<Passed>& passed,
-                    bool own_group) {
+                    SpawnAttributes::Detach detach) {
   FileActions files;
   pass_descriptors(&files.actions, passed);
   if (!working_dir.empty()) {
@@ -139,7 +140,7 @@ Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& 
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
-  SpawnAttributes attributes(own_group);
+  SpawnAttributes attributes(detach);
   std::vector<char*> environment = child_environment();
   pid_t pid = -1;
   int rc = ::posix_spawn(&pid, program.c_str(), &files.actions, &attributes.attr, argv.data(),
@@ -158,6 +159,9 @@ std::optional<keeper::Report> next_report(int fd) {
     return std::nullopt;
   }
 }
+
+// How long past its child's grace a keeper asked to end is waited for before it is killed.
+constexpr std::chrono::milliseconds kKeeperEndMargin{1000};
 
 int reap(pid_t pid) {
   int status = 0;
@@ -195,7 +199,9 @@ Result<Process> Process::start(const LaunchOptions& options) {
   std::unique_lock lock(keeping.mutex);
   if (keeping.program.empty()) {
     lock.unlock();
-    auto pid = spawn(*program, options.args, options.working_dir, passed, options.own_group);
+    auto pid = spawn(*program, options.args, options.working_dir, passed,
+                     options.own_group ? SpawnAttributes::Detach::session
+                                       : SpawnAttributes::Detach::none);
     if (!pid) return Error{pid.error()};
     child.pid_ = *pid;
   } else {
@@ -208,20 +214,28 @@ Result<Process> Process::start(const LaunchOptions& options) {
     passed.push_back({keeping.life_read, keeper::kLifeFd});
     passed.push_back({keeping.done_write, keeper::kDoneFd});
     passed.push_back({reports.write, keeper::kReportFd});
-    std::vector<std::string> args = {options.own_group ? keeper::kOwnGroup : keeper::kSameGroup,
-                                     *program};
+    std::vector<std::string> args = {std::to_string(options.grace.count()), *program};
     args.insert(args.end(), options.args.begin(), options.args.end());
-    auto keeper_pid = spawn(keeping.program, args, options.working_dir, passed, false);
+    std::vector<keeper::Passed> to_keeper;
+    for (const auto& one : passed) to_keeper.push_back({one.fd, one.target});
+    std::vector<char*> environment = child_environment();
+    auto started_keeper = keeper::start_keeper(keeping.program, args, options.working_dir,
+                                               to_keeper, environment.data());
+    if (!started_keeper) return Error{started_keeper.error()};
+    keeping.keepers[started_keeper->pid] = ::fcntl(started_keeper->handle, F_DUPFD_CLOEXEC, 0);
+    keeping.longest_grace = std::max(keeping.longest_grace, options.grace);
     lock.unlock();
-    if (!keeper_pid) return Error{keeper_pid.error()};
     ::close(reports.write);
     reports.write = -1;
-    child.keeper_ = *keeper_pid;
-    child.handle_ = static_cast<int>(::syscall(SYS_pidfd_open, *keeper_pid, 0));
+    child.keeper_ = started_keeper->pid;
+    child.handle_ = started_keeper->handle;
+    child.in_namespace_ = started_keeper->in_namespace;
+    child.grace_ = options.grace;
     const auto started = next_report(reports.read);
     if (!started || started->kind != keeper::ReportKind::started) {
       child.keeper_reaped_ = true;
-      (void)reap(*keeper_pid);
+      (void)reap(started_keeper->pid);
+      keeper::forget(started_keeper->pid);
       return Error{started && started->kind == keeper::ReportKind::not_started
                        ? os_error_text(started->value)
                        : std::string("the keeper ended before the program started")};
@@ -253,9 +267,10 @@ void Process::read_report(bool block) {
     reported_status_ = report->value;
     return;
   }
-  // The keeper has ended without a word: it was ended, and the child's tree with it.
+  // The keeper has ended without a word: it was killed, and in its namespace the tree with it.
   ::close(report_);
   report_ = -1;
+  keeper_lost_ = true;
 }
 
 void Process::record_end(int wait_status) {
@@ -263,24 +278,38 @@ void Process::record_end(int wait_status) {
   ending_signal_ = signal_of(wait_status);
 }
 
+void Process::reap_keeper() {
+  (void)reap(keeper_);
+  keeper_reaped_ = true;
+  keeper::forget(keeper_);
+}
+
 Result<int> Process::wait() {
   if (exit_status_) return *exit_status_;
   if (keeper_ >= 0) {
-    read_report(true);
-    if (reported_status_) {
-      record_end(*reported_status_);
-      // The keeper goes on while processes of the tree whose parent ended are left, unless it
-      // has been killed.
-      int status = 0;
-      if (keeper_ending_) {
-        (void)reap(keeper_);
-        keeper_reaped_ = true;
-      } else if (::waitpid(keeper_, &status, WNOHANG) == keeper_) {
-        keeper_reaped_ = true;
+    if (keeper_ending_ && in_namespace_ && handle_ >= 0) {
+      // A keeper that does not end in time (stopped, or slow) is killed, and its namespace with it.
+      pollfd ended{handle_, POLLIN, 0};
+      const auto limit = grace_ + kKeeperEndMargin;
+      while (::poll(&ended, 1, static_cast<int>(limit.count())) < 0 && errno == EINTR) {
       }
-    } else {
-      record_end(reap(keeper_));
+      if ((ended.revents & POLLIN) == 0) {
+        (void)::syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0);
+      }
+    }
+    read_report(true);
+    if (!reported_status_) {
+      if (!keeper_reaped_) reap_keeper();
+      return Error{"its keeper was killed, and with it what the program had started"};
+    }
+    record_end(*reported_status_);
+    // The keeper goes on while processes of the tree whose parent ended are left, unless it
+    // has been asked to end.
+    if (keeper_ending_) {
+      reap_keeper();
+    } else if (int status = 0; ::waitpid(keeper_, &status, WNOHANG) == keeper_) {
       keeper_reaped_ = true;
+      keeper::forget(keeper_);
     }
     return *exit_status_;
   }
@@ -297,7 +326,7 @@ std::optional<int> Process::try_wait() {
   if (exit_status_) return exit_status_;
   if (keeper_ >= 0) {
     read_report(false);
-    if (reported_status_ || report_ < 0) (void)wait();
+    if (reported_status_) (void)wait();
     return exit_status_;
   }
   int status = 0;
@@ -336,6 +365,7 @@ Status Process::kill_tree() {
   // group's, could then name another's.
   if (exit_status_) return Error{os_error_text(ESRCH)};
   if (keeper_ >= 0) {
+    if (keeper_reaped_) return Error{os_error_text(ESRCH)};
     // The keeper ends the tree, which it alone sees whole, and then itself; wait() reaps it. It is
     // not reaped before, so its pidfd names it; one that has ended has nothing left to keep.
     const long asked =

@@ -4,7 +4,7 @@
 
 namespace common {
 
-SpawnAttributes::SpawnAttributes(bool own_group) {
+SpawnAttributes::SpawnAttributes(Detach detach) {
   posix_spawnattr_init(&attr);
   sigset_t all, none;
   sigfillset(&all);
@@ -12,9 +12,11 @@ SpawnAttributes::SpawnAttributes(bool own_group) {
   posix_spawnattr_setsigdefault(&attr, &all);
   posix_spawnattr_setsigmask(&attr, &none);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  if (own_group) {
+  if (detach == Detach::group) {
     posix_spawnattr_setpgroup(&attr, 0);
     flags |= POSIX_SPAWN_SETPGROUP;
+  } else if (detach == Detach::session) {
+    flags |= POSIX_SPAWN_SETSID;
   }
   posix_spawnattr_setflags(&attr, flags);
 }

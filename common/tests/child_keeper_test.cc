@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,10 +33,14 @@ class KeepChildren : public ::testing::Environment {
 };
 const auto* const kKeeping = ::testing::AddGlobalTestEnvironment(new KeepChildren);
 
-common::Process start(const std::string& script, std::vector<std::string> args = {}) {
+common::Process start(const std::string& script, std::vector<std::string> args = {},
+                      std::chrono::milliseconds grace = {}) {
   args.insert(args.begin(), {"-c", script, "sh"});
-  auto child = common::Process::start(
-      {.program = "sh", .args = args, .stdout_mode = common::Stdio::pipe, .own_group = true});
+  auto child = common::Process::start({.program = "sh",
+                                       .args = args,
+                                       .stdout_mode = common::Stdio::pipe,
+                                       .own_group = true,
+                                       .grace = grace});
   EXPECT_TRUE(child.ok()) << (child.ok() ? "" : child.error());
   return std::move(child).value();
 }
@@ -105,11 +110,16 @@ std::vector<int> first_line_numbers(common::Process& child) {
   return numbers;
 }
 
+// Sets `pid` and `parent` to the shell's ids as this program sees them: a kept child has ids of
+// its own namespace in $$ and $PPID.
+constexpr const char* kOwnIds = "read -r pid name state parent rest </proc/self/stat; ";
+
 // A server that starts a daemon, which leaves its session and whose parent exits at once, then
 // stays, or ends itself too: prints the daemon's id and its own parent's.
-constexpr const char* kDaemonising =
-    "daemon=$(sh -c 'setsid sleep 600 >/dev/null 2>&1 & echo $!'); echo \"$daemon $PPID\"; "
-    "[ \"$1\" = stays ] && exec sleep 600; exit 0";
+const std::string kDaemonising =
+    std::string("daemon=$(sh -c 'setsid sh -c \"read -r p r </proc/self/stat; echo \\$p; "
+                "exec sleep 600 >/dev/null 2>&1\" &'); ") +
+    kOwnIds + "echo \"$daemon $parent\"; [ \"$1\" = stays ] && exec sleep 600; exit 0";
 
 }  // namespace
 
@@ -119,9 +129,9 @@ TEST(KeptChild, ReportsItsOwnIdStatusAndSignal) {
     int status;
     std::optional<int> signal;
   };
-  for (const Case& c : {Case{"echo $$ $PPID; exit 3", 3, std::nullopt},
-                        Case{"echo $$ $PPID; kill -9 $$", 128 + SIGKILL, SIGKILL}}) {
-    auto child = start(c.script);
+  for (const Case& c : {Case{"echo $pid $parent; exit 3", 3, std::nullopt},
+                        Case{"echo $pid $parent; kill -9 $$", 128 + SIGKILL, SIGKILL}}) {
+    auto child = start(std::string(kOwnIds) + c.script);
     const auto ids = first_line_numbers(child);
     ASSERT_EQ(ids.size(), 2u) << c.script;
     EXPECT_EQ(ids[0], child.id()) << c.script;
@@ -191,25 +201,45 @@ TEST(KeptChild, ATreeThatMovesOnFasterThanAWalkIsEnded) {
   }
 }
 
-// The program that kept the children ends, cleanly or killed: every kept tree goes with it.
+// The program that kept the children ends, cleanly or killed: every kept tree goes with it, also
+// one whose keeper has been stopped, or one whose child has the keeper's life pipe opened for
+// writing (which it may not: it is refused; root may do anything). Tried as a user too, whose keepers need a user
+// namespace of their own.
 TEST(ProgramEnd, EndsEveryKeptTreeHoweverItComes) {
-  for (const std::string how : {"clean", "killed"}) {
+  for (const std::string how : {"clean", "killed", "stopped keeper", "life pipe", "as a user"}) {
     int ids[2];
     ASSERT_EQ(::pipe(ids), 0);
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
     if (program == 0) {
       ::close(ids[0]);
+      if ((how == "as a user" || how == "life pipe") && ::getuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) {
+        ::_exit(2);
+      }
+      // A change of user leaves a process undumpable: its /proc, where its namespace's users are
+      // mapped, would be root's.
+      ::prctl(PR_SET_DUMPABLE, 1);
       if (!common::keep_children(KORRIN_KEEPER).ok()) ::_exit(2);
-      auto child = start(kDaemonising, {"stays"});
+      auto child = start(
+          how == "life pipe"
+              ? std::string(kOwnIds) +
+                    "if (exec 7>/proc/$parent/fd/3) 2>/dev/null; then "
+                    "exec 7>/proc/$parent/fd/3 >/dev/null; exec sleep 600; fi; " +
+                    kDaemonising
+              : kDaemonising,
+          {"stays"});
       auto daemon = first_line_numbers(child);
+      // Killed in the end, a stopped keeper takes its tree with it only as its namespace's init.
+      if ((how == "stopped keeper" || how == "as a user") && daemon.size() == 2) {
+        ::kill(daemon[1], SIGSTOP);
+      }
       const int tree[2] = {child.id(), daemon.empty() ? 0 : daemon[0]};
       if (::write(ids[1], tree, sizeof tree) != sizeof tree) ::_exit(2);
       if (how == "killed") ::raise(SIGKILL);
       const bool all_gone = common::end_kept_children(60s);
       const bool gone_before_return = has_ended(tree[0]) && has_ended(tree[1]);
       const bool refused = !common::Process::start({.program = "true"}).ok();
-      ::_exit(all_gone && gone_before_return && refused ? 0 : 1);
+      ::_exit((all_gone ? 0 : 1) | (gone_before_return ? 0 : 2) | (refused ? 0 : 4));
     }
     ::close(ids[1]);
     int tree[2] = {};
@@ -218,11 +248,65 @@ TEST(ProgramEnd, EndsEveryKeptTreeHoweverItComes) {
     ASSERT_GT(tree[1], 0) << how;
     int status = 0;
     ASSERT_EQ(::waitpid(program, &status, 0), program);
-    if (how == "clean") {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    if (how != "killed") {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << how << ": status " << status;
     } else {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     }
     for (int pid : tree) EXPECT_TRUE(eventually([&] { return has_ended(pid); })) << how << pid;
+  }
+}
+
+// A keeper killed alone, as `pkill -9` of the program's name kills it, takes its whole tree with
+// it; its own status is never passed off as the child's.
+TEST(KeptChild, AKeeperKilledAloneEndsItsTreeAndLeavesTheChildsStatusUnknown) {
+  auto child = start(kDaemonising, {"stays"});
+  const auto daemon = first_line_numbers(child);
+  ASSERT_EQ(daemon.size(), 2u);
+  ASSERT_EQ(::kill(daemon[1], SIGKILL), 0);
+  EXPECT_TRUE(eventually([&] { return has_ended(daemon[0]) && has_ended(child.id()); }));
+  EXPECT_TRUE(eventually([&] { return child.has_exited(); }));
+  EXPECT_FALSE(child.try_wait().has_value());
+  EXPECT_FALSE(child.wait().ok());
+}
+
+// What a child does to its own group, session or keeper reaches neither the program nor the
+// keeper's watch over its tree.
+TEST(KeptChild, AChildReachesNeitherTheProgramNorItsKeeper) {
+  struct Case {
+    const char* script;
+    int status;
+  };
+  for (const Case& c : {
+           // A tool's `trap 'kill 0' EXIT`: its own group alone.
+           Case{"kill -TERM 0; exit 1", 128 + SIGTERM},
+           // Its keeper, as its namespace's init, takes no signal it has no handler for.
+           Case{"kill -STOP 1; kill -KILL 1; kill -STOP $parent; exit 4", 4},
+       }) {
+    auto child = start(std::string(kOwnIds) + c.script);
+    EXPECT_EQ(*child.wait(), c.status) << c.script;
+  }
+  auto daemon_keeper = start(kDaemonising, {"stays"});
+  const auto daemon = first_line_numbers(daemon_keeper);
+  ASSERT_EQ(daemon.size(), 2u);
+  ASSERT_TRUE(daemon_keeper.kill_tree().ok());
+  EXPECT_EQ(*daemon_keeper.wait(), 128 + SIGKILL);
+  EXPECT_TRUE(has_ended(daemon[0]));
+}
+
+// Asked to end, a child given a grace is sent SIGTERM and tidies up before its tree is killed.
+TEST(KeptChild, AChildGivenAGraceTidiesUpBeforeItsTreeIsKilled) {
+  struct Case {
+    std::chrono::milliseconds grace;
+    const char* output;
+  };
+  for (const Case& c : {Case{0ms, "ready\n"}, Case{60s, "ready\ntidied\n"}}) {
+    auto child = start("trap 'echo tidied; exit 0' TERM; echo ready; while :; do sleep 1; done",
+                       {}, c.grace);
+    char ready[6];
+    ASSERT_EQ(*child.stdout_pipe().read(ready, sizeof ready), sizeof ready);
+    ASSERT_TRUE(child.kill_tree().ok());
+    EXPECT_EQ("ready\n" + test_support::read_all(child.stdout_pipe()), c.output);
+    (void)child.wait();
   }
 }

@@ -288,6 +288,43 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
   EXPECT_FALSE(std::filesystem::exists(root_.path() / "sablon/app/ux.js"));
 }
 
+// Installed as korrin installs it, with the keeper in the folder above its own, trimlet keeps its
+// minifier's tree: killed alone, it leaves no minifier nor any process the minifier started.
+TEST_F(TrimletRun, KilledAloneItLeavesNoMinifier) {
+  const auto program = root_.path() / "program";
+  std::filesystem::create_directories(program / "bin");
+  std::filesystem::copy_file(TRIMLET_PATH, program / "bin/trimlet");
+  std::filesystem::copy_file(KORRIN_KEEPER, program / "korrin_keeper");
+  // Ids as /proc shows them: a kept minifier has ids of its own namespace in $$ and $!.
+  const std::string started = root_ / "started";
+  write_file(root_.path() / "bin/uglifyjs",
+             "#!/bin/sh\nread -r self rest </proc/self/stat\n"
+             "/bin/sh -c 'read -r p r </proc/self/stat; echo $p > \"$STARTED.child\"; "
+             "exec /bin/sleep 1000' &\n"
+             "while [ ! -s \"$STARTED.child\" ]; do /bin/sleep 0.1; done\n"
+             "echo $self $(/bin/cat \"$STARTED.child\") > \"$STARTED.tmp\"\n"
+             "/bin/mv \"$STARTED.tmp\" \"$STARTED\"\nwait\n");
+  std::filesystem::permissions(root_.path() / "bin/uglifyjs", std::filesystem::perms::owner_all);
+  scoped_env started_variable("STARTED", started);
+  auto child = common::Process::start({.program = (program / "bin/trimlet").string(),
+                                       .args = {"-i", "--list", "$ORPATH/a.js", "$ORPATH/b.js"},
+                                       .stdout_mode = common::Stdio::pipe});
+  ASSERT_TRUE(child.ok()) << child.error();
+  const bool minifying = test_support::eventually([&] { return std::filesystem::exists(started); });
+  ASSERT_TRUE(child->kill().ok());
+  (void)child->wait();
+  ASSERT_TRUE(minifying) << "uglifyjs did not start";
+  int minifier = 0, its_child = 0;
+  std::ifstream(started) >> minifier >> its_child;
+  ASSERT_GT(minifier, 0);
+  ASSERT_GT(its_child, 0);
+  EXPECT_TRUE(
+      test_support::eventually([&] { return has_ended(minifier) && has_ended(its_child); }));
+  for (int pid : {minifier, its_child}) {
+    if (!has_ended(pid)) ::kill(pid, SIGKILL);
+  }
+}
+
 // Only a reader gone away stops the run: output that cannot be written for another reason (a full
 // disk) is lost, and the bundles are built.
 TEST_F(TrimletRun, StandardOutputOnAFullDeviceStopsNothing) {

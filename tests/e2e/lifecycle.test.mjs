@@ -21,8 +21,9 @@ before(() => {
     `export ${mark}`,
     'case "$4" in',
     '  many) i=0; while [ $i -lt 200 ]; do sleep 600 & i=$((i+1)); done; echo "200 started"; exec sleep 600 ;;',
-    '  daemon) setsid sleep 600 </dev/null >/dev/null 2>&1 & echo "daemon $!"; exit 0 ;;',
-    `  double) sh -c 'setsid sh -c "sleep 600 </dev/null >/dev/null 2>&1 & echo daemon \\$!"'; exit 0 ;;`,
+    // A daemon tells its id as /proc shows it: $! is its id in its keeper's namespace.
+    `  daemon) setsid sh -c 'read -r p r </proc/self/stat; echo "daemon $p"; exec sleep 600 </dev/null >/dev/null 2>&1' & exit 0 ;;`,
+    `  double) sh -c 'setsid sh -c "sh -c \\"read -r p r </proc/self/stat; echo daemon \\\\\\$p; exec sleep 600 </dev/null >/dev/null 2>&1\\" &"'; exit 0 ;;`,
     'esac',
     ': > "$(dirname "$0")/../started-$4"',
     'echo "serving $4"',
@@ -120,6 +121,73 @@ test('closing the window ends a server\'s daemon, left by setsid or by a double 
     await app.shell((K, l) => K.window.getByLabel(l).close(), label);
     await app.until(() => !leftovers().includes(daemon), { what: `the ${config} daemon to end` });
   }
+});
+
+// The keepers of korrin's servers and tool runs (its web processes are its children too).
+function keepersOf(pid) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const fields = readFileSync(`/proc/${entry}/stat`, 'utf8').replace(/^.*\) /s, '').split(' ');
+      const name = readFileSync(`/proc/${entry}/comm`, 'utf8').trim();
+      if (Number(fields[1]) === pid && name === 'korrin_keeper') found.push(Number(entry));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return found;
+}
+
+test('keepers killed or stopped leave nothing of their trees, and korrin\'s end never waits its limit for them', async (t) => {
+  const ways = [
+    // As `pkill -9 korrin` does, whose name the keepers' file names match.
+    ['SIGKILL of korrin and every keeper at once', (app, keepers) => {
+      app.program.kill('SIGKILL');
+      for (const keeper of keepers) process.kill(keeper, 'SIGKILL');
+    }],
+    ['every keeper killed alone, then korrin ended', async (app, keepers) => {
+      for (const keeper of keepers) process.kill(keeper, 'SIGKILL');
+      await app.until(() => leftovers().length === 0, { what: 'the trees of the killed keepers to end' });
+      app.program.kill('SIGTERM');
+    }],
+    ['every keeper stopped, then korrin ended', (app, keepers) => {
+      for (const keeper of keepers) process.kill(keeper, 'SIGSTOP');
+      app.program.kill('SIGTERM');
+    }],
+  ];
+  for (const [how, end] of ways) {
+    const app = await busyProgram();
+    t.after(() => app.stop());
+    const keepers = keepersOf(app.program.pid);
+    assert.ok(keepers.length >= 6, `${how}: a keeper for each server and run`);
+    await end(app, keepers);
+    await ended(app);
+    await app.until(() => leftovers().length === 0, { what: `${how}: every process of the trees to end` });
+    const gone = (keeper) => {
+      try {
+        return /\) [ZX] /.test(readFileSync(`/proc/${keeper}/stat`, 'utf8'));
+      } catch {
+        return true;
+      }
+    };
+    await app.until(() => keepers.every(gone), { what: `${how}: every keeper to end` });
+  }
+});
+
+test('a tool run that kills its own process group ends itself, never korrin', async (t) => {
+  const app = await launch({ binary: program.binary, attach: true });
+  t.after(() => app.stop());
+  await app.untilLoaded();
+  const ran = join(program.folder, 'group-killed');
+  program.script('bin/skinrunner', [`export ${mark}`, `trap ': > "${ran}"; kill 0' EXIT`, 'exit 0']);
+  t.after(() => program.script('bin/skinrunner', [`export ${mark}`, 'exec sleep 600']));
+  await app.page((args) => { window.__KORRIN__.invoke('packer', { args }).catch(() => {}); }, packerArgs);
+  await app.until(() => existsSync(ran), { what: 'the run to kill its group' });
+  await app.until(() => leftovers().length === 0, { what: 'the run to end' });
+  assert.equal(app.program.exitCode, null, app.errorOutput());
+  assert.equal(app.program.signalCode, null, app.errorOutput());
+  await app.untilLoaded();
 });
 
 // Closes every window the driver still sees; what has closed meanwhile, or a program that has

@@ -2,15 +2,28 @@
 #include <exception>
 #include <iostream>
 
+#include "child_keeper.h"
 #include "command_interpreter.h"
 #include "known_folders.h"
 #include "main/arguments.h"
 #include "main/run.h"
 #include "main/staging_folder.h"
 #include "main/watched_output.h"
+#include "process.h"
 #include "stop_requests.h"
 
 namespace {
+
+// uglifyjs runs under korrin's keeper, found beside trimlet or in the folder above (where korrin
+// keeps it, trimlet being in its bin folder), so that it never outlives trimlet; without one it
+// runs as a plain child.
+void keep_children() {
+  const auto folder = common::executable_dir();
+  if (!folder) return;
+  for (const std::string place : {*folder, *folder + "/.."}) {
+    if (common::keep_children(place + "/" + common::kKeeperName).ok()) return;
+  }
+}
 
 int run(int argc, char** argv) {
   auto parsed = cli::parse_arguments(argc, argv, std::cout, std::cerr);
@@ -19,6 +32,7 @@ int run(int argc, char** argv) {
   // Runs that were killed could not remove their staging folders; nothing else would.
   cli::remove_ended_staging_folders(temp_dir);
   cli::staging_folder staging(temp_dir);
+  keep_children();
   // Stopped from outside (Ctrl+C, a closed terminal, kill, a reader gone from either standard
   // stream): uglifyjs ends and no staging stays.
   common::stop_watch stop([&staging] {

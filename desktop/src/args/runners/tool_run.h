@@ -20,10 +20,12 @@ struct RunOptions {
 };
 
 // Starts the named tool from the tool folder with piped standard output and the given standard
-// error, in the program's own working folder.
+// error, in the program's own working folder. A tool that tidies up when asked to end is given
+// `grace` for it when korrin ends.
 common::Result<common::Process> start_tool(shell::App& app, std::string_view name,
                                            std::vector<std::string> args,
-                                           common::Stdio stderr_mode = common::Stdio::pipe);
+                                           common::Stdio stderr_mode = common::Stdio::pipe,
+                                           std::chrono::milliseconds grace = {});
 
 // The message of the event that reports a tool that could not be started.
 std::string start_failure_message(std::string_view failure);
@@ -32,7 +34,8 @@ std::string start_failure_message(std::string_view failure);
 // nothing is returned.
 std::optional<common::Process> start_or_report(shell::Window& window, std::string_view error_event,
                                                std::string_view name, std::vector<std::string> args,
-                                               common::Stdio stderr_mode = common::Stdio::pipe);
+                                               common::Stdio stderr_mode = common::Stdio::pipe,
+                                               std::chrono::milliseconds grace = {});
 
 // Relays both output streams as `status_event` chunks, standard error after standard output;
 // returns once both have ended.

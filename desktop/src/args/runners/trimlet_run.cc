@@ -16,9 +16,17 @@ std::vector<std::string> trimlet_arguments(const TrimletArgs& args) {
   return out;
 }
 
+namespace {
+
+// Long enough for trimlet to end its minifier and remove its staging folder when korrin ends.
+constexpr std::chrono::milliseconds kTrimletGrace{2000};
+
+}  // namespace
+
 void run_trimlet(shell::Window& window, const TrimletArgs& args, const RunOptions& options) {
   const relay::ToolEvents events("trimlet");
-  auto child = start_or_report(window, events.error, "trimlet", trimlet_arguments(args));
+  auto child = start_or_report(window, events.error, "trimlet", trimlet_arguments(args),
+                               common::Stdio::pipe, kTrimletGrace);
   if (!child) return;
   relay_both_as_status(*child, window, events.status, options);
   (void)child->try_wait();
