@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "args/argument_readers.h"
-#include "args/value_description.h"
+#include "records/argument_readers.h"
+#include "records/value_description.h"
 #include "main/text_param.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "api/lists/list_text.h"
-#include "api/servers/server_configs.h"
+#include "commands/lists/list_text.h"
+#include "commands/servers/server_configs.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "expand_path.h"
-#include "white_space.h"
+#include "text/expand_path.h"
+#include "text/white_space.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "args/relay/line_model.h"
-#include "args/relay/long_line.h"
-#include "args/relay/pumps.h"
-#include "args/relay/run_log.h"
-#include "utf8.h"
+#include "relay/line_model.h"
+#include "relay/long_line.h"
+#include "relay/pumps.h"
+#include "relay/run_log.h"
+#include "text/utf8.h"
 
 namespace {
 

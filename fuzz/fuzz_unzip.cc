@@ -7,9 +7,9 @@
 #include <fstream>
 #include <string>
 
-#include "args/creator/unzip.h"
-#include "files.h"
-#include "known_folders.h"
+#include "commands/creator/unzip.h"
+#include "files/files.h"
+#include "files/known_folders.h"
 
 namespace {
 

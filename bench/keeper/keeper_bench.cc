@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "child_keeper.h"
-#include "process.h"
+#include "process/keeper/child_keeper.h"
+#include "process/process.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "args/relay/child_relay.h"
-#include "known_folders.h"
-#include "process.h"
+#include "relay/child_relay.h"
+#include "files/known_folders.h"
+#include "process/process.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "args/relay/child_relay.h"
-#include "process.h"
+#include "relay/child_relay.h"
+#include "process/process.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "args/relay/child_relay.h"
-#include "process.h"
+#include "relay/child_relay.h"
+#include "process/process.h"
 
 namespace {
 

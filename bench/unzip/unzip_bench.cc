@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "args/creator/unzip.h"
-#include "files.h"
-#include "known_folders.h"
-#include "process.h"
+#include "commands/creator/unzip.h"
+#include "files/files.h"
+#include "files/known_folders.h"
+#include "process/process.h"
 
 namespace {
 

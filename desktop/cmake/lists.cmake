@@ -1,7 +1,7 @@
 # The minifier list files and their default copies, shipped beside the program.
 target_sources(korrin_core PRIVATE
-  src/api/lists/list_files.cc
-  src/api/lists/list_text.cc
+  src/commands/lists/list_files.cc
+  src/commands/lists/list_text.cc
 )
 
 foreach(list_file sablon-list.json oriel-list.json oriel-boot.json)
@@ -13,8 +13,8 @@ endforeach()
 # Linux only.
 if(KORRIN_BUILD_TESTS AND NOT WIN32)
   korrin_test(korrin_lists_tests
-    tests/api/list_files_test.cc
-    tests/api/list_text_test.cc
+    tests/commands/lists/list_files_test.cc
+    tests/commands/lists/list_text_test.cc
   )
   target_include_directories(korrin_lists_tests PRIVATE ${PROJECT_SOURCE_DIR}/common/tests/support)
   target_compile_definitions(korrin_lists_tests PRIVATE

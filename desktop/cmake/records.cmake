@@ -1,11 +1,11 @@
 # Argument records, result records and the event payload.
 target_sources(korrin_core PRIVATE
-  src/args/argument_readers.cc
-  src/args/decoder_text.cc
-  src/args/json_depth.cc
-  src/args/json_string.cc
-  src/args/result_writers.cc
-  src/args/value_description.cc
+  src/records/argument_readers.cc
+  src/records/decoder_text.cc
+  src/records/json_depth.cc
+  src/records/json_string.cc
+  src/records/result_writers.cc
+  src/records/value_description.cc
 )
 
 if(WIN32)
@@ -28,20 +28,20 @@ if(WIN32)
       message(FATAL_ERROR "Could not write the printable table")
     endif()
   endif()
-  target_sources(korrin_core PRIVATE src/args/printable_table.cc)
+  target_sources(korrin_core PRIVATE src/records/printable_table.cc)
   target_include_directories(korrin_core PRIVATE ${printable_dir})
 else()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(utf8proc REQUIRED IMPORTED_TARGET libutf8proc)
-  target_sources(korrin_core PRIVATE src/args/printable_utf8proc.cc)
+  target_sources(korrin_core PRIVATE src/records/printable_utf8proc.cc)
   target_link_libraries(korrin_core PUBLIC PkgConfig::utf8proc)
 endif()
 
 if(KORRIN_BUILD_TESTS)
   korrin_test(korrin_records_tests
-    tests/args/argument_readers_test.cc
-    tests/args/json_depth_test.cc
-    tests/args/result_writers_test.cc
-    tests/args/value_description_test.cc
+    tests/records/argument_readers_test.cc
+    tests/records/json_depth_test.cc
+    tests/records/result_writers_test.cc
+    tests/records/value_description_test.cc
   )
 endif()

@@ -1,13 +1,13 @@
 # The relays from a child's output to window events.
 target_sources(korrin_core PRIVATE
-  src/args/relay/child_relay.cc
-  src/args/relay/pumps.cc
-  src/args/relay/run_log.cc
-  src/args/relay/run_window.cc
-  src/args/relay/status_events.cc
-  src/args/relay/line_model.cc
-  src/args/relay/long_line.cc
-  src/args/relay/run_log.cc
+  src/relay/child_relay.cc
+  src/relay/pumps.cc
+  src/relay/run_log.cc
+  src/relay/run_window.cc
+  src/relay/status_events.cc
+  src/relay/line_model.cc
+  src/relay/long_line.cc
+  src/relay/run_log.cc
 )
 
 if(KORRIN_BUILD_TESTS)

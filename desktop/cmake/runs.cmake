@@ -1,6 +1,6 @@
 # The book of the runs of every window, which a page loaded again reads back.
 target_sources(korrin_core PRIVATE
-  src/args/runs/run_book.cc
+  src/runs/run_book.cc
 )
 
 if(KORRIN_BUILD_TESTS)

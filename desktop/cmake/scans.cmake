@@ -1,13 +1,13 @@
 # The folder scans and the window title.
 target_sources(korrin_core PRIVATE
-  src/api/scans/folder_listing.cc
-  src/api/scans/sub_folder_listing_${korrin_platform}.cc
-  src/api/scans/scans.cc
-  src/api/title_notice.cc
-  src/api/window_title.cc
+  src/commands/scans/folder_listing.cc
+  src/commands/scans/sub_folder_listing_${korrin_platform}.cc
+  src/commands/scans/scans.cc
+  src/commands/window/title_notice.cc
+  src/commands/window/window_title.cc
 )
 
 if(KORRIN_BUILD_TESTS)
-  korrin_test(korrin_scans_tests tests/scans/scans_test.cc)
+  korrin_test(korrin_scans_tests tests/commands/scans/scans_test.cc)
   target_include_directories(korrin_scans_tests PRIVATE tests/support)
 endif()

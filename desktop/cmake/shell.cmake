@@ -66,7 +66,7 @@ if(KORRIN_BUILD_SHELL)
   option(KORRIN_STARTUP_PROBE "Report start-up marks on standard error, for bench/startup"
          ${KORRIN_BUILD_BENCH})
   if(KORRIN_STARTUP_PROBE)
-    set(korrin_startup_probe src/shell/startup_probe_posix.cc)
+    set(korrin_startup_probe src/shell/gtk/startup_probe_posix.cc)
   else()
     set(korrin_startup_probe src/shell/startup_probe_off.cc)
   endif()
@@ -133,13 +133,13 @@ if(KORRIN_BUILD_SHELL)
   # Everything of the program but its configuration, which the build options change.
   add_library(korrin_program OBJECT
     src/main/main.cc
-    src/shell/display_loss_posix.cc
-    src/shell/gtk_app_posix.cc
-    src/shell/gtk_window_posix.cc
-    src/shell/main_thread_posix.cc
-    src/shell/page_reply_posix.cc
-    src/shell/run_posix.cc
-    src/shell/web_processes_posix.cc
+    src/shell/gtk/display_loss_posix.cc
+    src/shell/gtk/gtk_app_posix.cc
+    src/shell/gtk/gtk_window_posix.cc
+    src/shell/gtk/main_thread_posix.cc
+    src/shell/gtk/page_reply_posix.cc
+    src/shell/gtk/run_posix.cc
+    src/shell/gtk/web_processes_posix.cc
     ${korrin_startup_probe}
     ${korrin_generated}/default_icon.cc
     ${korrin_generated}/build_version.cc

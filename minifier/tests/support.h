@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "process.h"
+#include "process/process.h"
 #include "support/read_all.h"
 
 namespace test_support {

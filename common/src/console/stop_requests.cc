@@ -1,4 +1,4 @@
-#include "stop_requests_state.h"
+#include "console/stop_requests_state.h"
 
 namespace common::stop_requests {
 namespace {

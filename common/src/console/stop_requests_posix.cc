@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "stop_requests.h"
-#include "stop_requests_state.h"
+#include "console/stop_requests.h"
+#include "console/stop_requests_state.h"
 
 namespace common {
 namespace {

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "stop_requests.h"
-#include "stop_requests_state.h"
+#include "console/stop_requests.h"
+#include "console/stop_requests_state.h"
 
 namespace common {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "stop_signal.h"
+#include "console/stop_signal.h"
 
 namespace common {
 

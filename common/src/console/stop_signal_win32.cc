@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "stop_signal.h"
-#include "windows_text_win32.h"
+#include "console/stop_signal.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 

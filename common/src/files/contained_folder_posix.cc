@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "contained_folder.h"
-#include "os_error.h"
+#include "files/contained_folder.h"
+#include "text/os_error.h"
 
 namespace common {
 namespace {

@@ -1,9 +1,9 @@
-#include "files.h"
+#include "files/files.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "utf8_path.h"
+#include "text/utf8_path.h"
 
 namespace common {
 

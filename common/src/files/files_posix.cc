@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "files.h"
-#include "os_error.h"
+#include "files/files.h"
+#include "text/os_error.h"
 
 namespace common {
 

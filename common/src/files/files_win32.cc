@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "files.h"
-#include "os_error.h"
-#include "windows_text_win32.h"
+#include "files/files.h"
+#include "text/os_error.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "folder_lock.h"
-#include "os_error.h"
+#include "files/folder_lock.h"
+#include "text/os_error.h"
 
 namespace common {
 namespace {

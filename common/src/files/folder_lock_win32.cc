@@ -4,10 +4,10 @@
 #include <system_error>
 #include <thread>
 
-#include "folder_lock.h"
-#include "os_error.h"
-#include "utf8_path.h"
-#include "windows_text_win32.h"
+#include "files/folder_lock.h"
+#include "text/os_error.h"
+#include "text/utf8_path.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

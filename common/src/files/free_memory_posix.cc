@@ -1,4 +1,4 @@
-#include "free_memory.h"
+#include "files/free_memory.h"
 
 #ifdef __GLIBC__
 #include <malloc.h>

@@ -1,6 +1,6 @@
 #include <malloc.h>
 
-#include "free_memory.h"
+#include "files/free_memory.h"
 
 namespace common {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "free_space.h"
-#include "os_error.h"
+#include "files/free_space.h"
+#include "text/os_error.h"
 
 namespace common {
 

@@ -1,4 +1,4 @@
-#include "held_folder.h"
+#include "files/held_folder.h"
 
 #include <utility>
 

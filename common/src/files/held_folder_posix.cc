@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "files.h"
-#include "held_folder.h"
+#include "files/files.h"
+#include "files/held_folder.h"
 
 namespace common {
 namespace {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "files.h"
-#include "held_folder.h"
-#include "sub_folders.h"
-#include "windows_text_win32.h"
+#include "files/files.h"
+#include "files/held_folder.h"
+#include "files/sub_folders.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

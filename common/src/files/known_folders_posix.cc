@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "environment.h"
-#include "known_folders.h"
+#include "process/environment.h"
+#include "files/known_folders.h"
 
 namespace common {
 namespace {

@@ -1,8 +1,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include "known_folders.h"
-#include "windows_text_win32.h"
+#include "files/known_folders.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

@@ -1,7 +1,7 @@
-#include "move_over.h"
+#include "files/move_over.h"
 
-#include "files.h"
-#include "os_error.h"
+#include "files/files.h"
+#include "text/os_error.h"
 
 namespace common {
 

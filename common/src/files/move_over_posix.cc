@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "move_over.h"
-#include "os_error.h"
+#include "files/move_over.h"
+#include "text/os_error.h"
 
 namespace common::move_over_parts {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "move_over.h"
-#include "os_error.h"
-#include "windows_text_win32.h"
+#include "files/move_over.h"
+#include "text/os_error.h"
+#include "text/windows_text_win32.h"
 
 namespace common::move_over_parts {
 

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "os_error.h"
-#include "regular_file.h"
+#include "text/os_error.h"
+#include "files/regular_file.h"
 
 namespace common {
 namespace {

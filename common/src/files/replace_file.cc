@@ -1,4 +1,4 @@
-#include "replace_file.h"
+#include "files/replace_file.h"
 
 #include <fmt/format.h>
 
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "files.h"
-#include "os_error.h"
-#include "utf8_path.h"
+#include "files/files.h"
+#include "text/os_error.h"
+#include "text/utf8_path.h"
 
 namespace common {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "os_error.h"
-#include "replace_file.h"
+#include "text/os_error.h"
+#include "files/replace_file.h"
 
 namespace common {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "os_error.h"
-#include "replace_file.h"
-#include "windows_text_win32.h"
+#include "text/os_error.h"
+#include "files/replace_file.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

@@ -2,8 +2,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include "sub_folders.h"
-#include "utf8.h"
+#include "files/sub_folders.h"
+#include "text/utf8.h"
 
 namespace common {
 

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "sub_folders.h"
-#include "windows_text_win32.h"
+#include "files/sub_folders.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 

@@ -1,9 +1,9 @@
-#include "command_interpreter.h"
+#include "process/command_interpreter.h"
 
 #include <condition_variable>
 #include <mutex>
 
-#include "running_command.h"
+#include "process/running_command.h"
 
 namespace common {
 namespace {

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <iostream>
 
-#include "command_interpreter.h"
-#include "process.h"
-#include "running_command.h"
+#include "process/command_interpreter.h"
+#include "process/process.h"
+#include "process/running_command.h"
 
 namespace common {
 namespace {

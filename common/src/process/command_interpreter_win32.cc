@@ -1,6 +1,6 @@
-#include "command_interpreter.h"
-#include "process.h"
-#include "running_command.h"
+#include "process/command_interpreter.h"
+#include "process/process.h"
+#include "process/running_command.h"
 
 namespace common {
 namespace {

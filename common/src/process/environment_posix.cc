@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "environment.h"
+#include "process/environment.h"
 
 namespace common {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "environment.h"
-#include "windows_text_win32.h"
+#include "process/environment.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 

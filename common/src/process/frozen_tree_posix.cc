@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frozen_tree.h"
-#include "process_tree.h"
+#include "process/frozen_tree.h"
+#include "process/process_tree.h"
 
 namespace common {
 namespace {

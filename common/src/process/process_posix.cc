@@ -14,14 +14,14 @@
 #include <climits>
 #include <cstdlib>
 
-#include "child_environment.h"
-#include "keeper_protocol.h"
-#include "frozen_tree.h"
-#include "keeper_start_posix.h"
-#include "keeper_state_posix.h"
-#include "os_error.h"
-#include "process.h"
-#include "spawn_attributes_posix.h"
+#include "process/child_environment.h"
+#include "process/keeper/keeper_protocol.h"
+#include "process/frozen_tree.h"
+#include "process/keeper/keeper_start_posix.h"
+#include "process/keeper/keeper_state_posix.h"
+#include "text/os_error.h"
+#include "process/process.h"
+#include "process/spawn_attributes_posix.h"
 
 extern char** environ;
 

@@ -4,12 +4,12 @@
 #include <mutex>
 #include <string>
 
-#include "child_environment.h"
-#include "command_line.h"
-#include "os_error.h"
-#include "process.h"
-#include "program_job_win32.h"
-#include "windows_text_win32.h"
+#include "process/child_environment.h"
+#include "text/command_line.h"
+#include "text/os_error.h"
+#include "process/process.h"
+#include "process/program_job_win32.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

@@ -1,8 +1,8 @@
-#include "program_job_win32.h"
+#include "process/program_job_win32.h"
 
 #include <mutex>
 
-#include "os_error.h"
+#include "text/os_error.h"
 
 namespace common::win32 {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process.h"
+#include "process/process.h"
 
 // The command that run_in_command_interpreter runs, known to end_commands() on another thread.
 namespace common {

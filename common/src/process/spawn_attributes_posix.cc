@@ -1,4 +1,4 @@
-#include "spawn_attributes_posix.h"
+#include "process/spawn_attributes_posix.h"
 
 #include <signal.h>
 

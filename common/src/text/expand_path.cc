@@ -1,9 +1,9 @@
-#include "expand_path.h"
+#include "text/expand_path.h"
 
-#include "environment.h"
-#include "known_folders.h"
-#include "letter_or_digit.h"
-#include "utf8.h"
+#include "process/environment.h"
+#include "files/known_folders.h"
+#include "text/letter_or_digit.h"
+#include "text/utf8.h"
 
 namespace common {
 namespace {

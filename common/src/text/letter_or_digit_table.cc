@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "letter_or_digit.h"
+#include "text/letter_or_digit.h"
 
 namespace common {
 namespace {

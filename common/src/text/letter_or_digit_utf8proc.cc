@@ -1,6 +1,6 @@
 #include <utf8proc.h>
 
-#include "letter_or_digit.h"
+#include "text/letter_or_digit.h"
 
 namespace common {
 

@@ -1,7 +1,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "os_error.h"
+#include "text/os_error.h"
 
 namespace common {
 

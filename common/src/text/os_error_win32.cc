@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "os_error.h"
-#include "windows_text_win32.h"
+#include "text/os_error.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 

@@ -1,6 +1,6 @@
-#include "white_space.h"
+#include "text/white_space.h"
 
-#include "utf8.h"
+#include "text/utf8.h"
 
 namespace common {
 

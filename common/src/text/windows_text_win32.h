@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "utf16.h"
+#include "text/utf16.h"
 
 // Helpers of the _win32 files: wide texts and handles kept in the `int` members that the shared
 // headers declare.

@@ -1,11 +1,11 @@
-#include "folder_lock.h"
+#include "files/folder_lock.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
-#include "process.h"
+#include "process/process.h"
 #include "support/flock_waiters.h"
 #include "support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "known_folders.h"
+#include "files/known_folders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "move_over.h"
+#include "files/move_over.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

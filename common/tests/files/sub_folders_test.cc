@@ -1,4 +1,4 @@
-#include "sub_folders.h"
+#include "files/sub_folders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

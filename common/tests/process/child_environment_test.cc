@@ -1,11 +1,11 @@
-#include "child_environment.h"
+#include "process/child_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "process.h"
+#include "process/process.h"
 #include "support/read_all.h"
 #include "support/scoped_env.h"
 

@@ -1,4 +1,4 @@
-#include "command_interpreter.h"
+#include "process/command_interpreter.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "running_command.h"
+#include "process/running_command.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "process.h"
+#include "process/process.h"
 
 namespace test_support {
 

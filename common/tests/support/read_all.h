@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "process.h"
+#include "process/process.h"
 
 namespace test_support {
 

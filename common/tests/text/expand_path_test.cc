@@ -1,4 +1,4 @@
-#include "expand_path.h"
+#include "text/expand_path.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "os_error.h"
+#include "text/os_error.h"
 
 TEST(OsErrorText, EndsWithTheCodeInParentheses) {
   EXPECT_EQ(common::os_error_text(ENOENT), "No such file or directory (os error 2)");

@@ -1,14 +1,14 @@
-#include "files.h"
+#include "files/files.h"
 
 #include <gtest/gtest.h>
 
-#include "environment.h"
-#include "known_folders.h"
-#include "os_error.h"
-#include "regular_file.h"
-#include "replace_file.h"
-#include "sub_folders.h"
-#include "utf8_path.h"
+#include "process/environment.h"
+#include "files/known_folders.h"
+#include "text/os_error.h"
+#include "files/regular_file.h"
+#include "files/replace_file.h"
+#include "files/sub_folders.h"
+#include "text/utf8_path.h"
 #include "windows_support.h"
 
 namespace {

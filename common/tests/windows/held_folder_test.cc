@@ -1,10 +1,10 @@
-#include "held_folder.h"
+#include "files/held_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "move_over.h"
+#include "files/move_over.h"
 #include "windows_support.h"
 
 namespace {

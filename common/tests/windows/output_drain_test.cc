@@ -1,10 +1,10 @@
-#include "output_drain.h"
+#include "process/output/output_drain.h"
 
 #include <gtest/gtest.h>
 
 #include "../support/head_and_tail.h"
 #include "../support/stream_pieces.h"
-#include "process.h"
+#include "process/process.h"
 #include "windows_support.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "process.h"
+#include "process/process.h"
 
 #include <gtest/gtest.h>
 
-#include "command_interpreter.h"
-#include "environment.h"
-#include "os_error.h"
+#include "process/command_interpreter.h"
+#include "process/environment.h"
+#include "text/os_error.h"
 #include "windows_support.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
-#include "windows_text_win32.h"
+#include "process/process.h"
+#include "text/windows_text_win32.h"
 
 namespace {
 

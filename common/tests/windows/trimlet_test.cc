@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "environment.h"
-#include "process.h"
+#include "process/environment.h"
+#include "process/process.h"
 #include "windows_support.h"
 
 namespace {

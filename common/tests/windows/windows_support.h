@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../support/read_all.h"
-#include "process.h"
-#include "windows_text_win32.h"
+#include "process/process.h"
+#include "text/windows_text_win32.h"
 
 namespace windows_test {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "args/records.h"
+#include "records/records.h"
 #include "result.h"
 #include "shell/window.h"
 

@@ -6,12 +6,12 @@
 #include <exception>
 #include <stdexcept>
 
-#include "api/bodies.h"
-#include "api/lists/list_files.h"
-#include "args/argument_readers.h"
-#include "args/relay/run_window.h"
-#include "args/result_writers.h"
-#include "args/runs/run_book.h"
+#include "commands/bodies.h"
+#include "commands/lists/list_files.h"
+#include "records/argument_readers.h"
+#include "relay/run_window.h"
+#include "records/result_writers.h"
+#include "runs/run_book.h"
 #include "main/run_param.h"
 #include "main/text_param.h"
 

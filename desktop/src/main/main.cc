@@ -12,13 +12,13 @@
 #include <string_view>
 #include <thread>
 
-#include "api/title_notice.h"
-#include "args/server/server_ends.h"
-#include "child_keeper.h"
+#include "commands/window/title_notice.h"
+#include "commands/servers/server_ends.h"
+#include "process/keeper/child_keeper.h"
 #include "main/build_version.h"
 #include "main/configuration.h"
 #include "main/dispatch.h"
-#include "process.h"
+#include "process/process.h"
 #include "result.h"
 #include "shell/app_config.h"
 #include "shell/web_processes.h"

@@ -1,6 +1,6 @@
 #include "main/text_param.h"
 
-#include "args/decoder_text.h"
+#include "records/decoder_text.h"
 
 namespace korrin {
 

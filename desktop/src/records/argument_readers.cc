@@ -1,6 +1,6 @@
-#include "args/argument_readers.h"
+#include "records/argument_readers.h"
 
-#include "args/record_reader.h"
+#include "records/record_reader.h"
 
 namespace korrin {
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "args/records.h"
+#include "records/records.h"
 #include "result.h"
 
 // Readers of the seven argument records. `*_from_invoke` reads the record under `key` of a call's

@@ -1,8 +1,8 @@
-#include "args/decoder_text.h"
+#include "records/decoder_text.h"
 
 #include <fmt/format.h>
 
-#include "args/value_description.h"
+#include "records/value_description.h"
 
 namespace korrin {
 

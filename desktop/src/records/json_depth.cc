@@ -1,4 +1,4 @@
-#include "args/json_depth.h"
+#include "records/json_depth.h"
 
 #include <fmt/format.h>
 

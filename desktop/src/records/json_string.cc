@@ -1,4 +1,4 @@
-#include "args/json_string.h"
+#include "records/json_string.h"
 
 namespace korrin {
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "args/printable.h"
+#include "records/printable.h"
 
 namespace korrin {
 namespace {

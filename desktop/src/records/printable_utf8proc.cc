@@ -1,6 +1,6 @@
 #include <utf8proc.h>
 
-#include "args/printable.h"
+#include "records/printable.h"
 
 namespace korrin {
 

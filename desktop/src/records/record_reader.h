@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "args/decoder_text.h"
+#include "records/decoder_text.h"
 #include "result.h"
 
 // One reader for every argument record, driven by a table of its fields. A record is read from a

@@ -1,8 +1,8 @@
-#include "args/result_writers.h"
+#include "records/result_writers.h"
 
 #include <string>
 
-#include "args/json_string.h"
+#include "records/json_string.h"
 
 namespace korrin {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "args/records.h"
+#include "records/records.h"
 
 // JSON forms of the result records (members in field order) and of the event payload.
 namespace korrin {

@@ -1,4 +1,4 @@
-#include "args/value_description.h"
+#include "records/value_description.h"
 
 #include <fmt/format.h>
 
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "args/printable.h"
-#include "utf8.h"
+#include "records/printable.h"
+#include "text/utf8.h"
 
 namespace korrin {
 

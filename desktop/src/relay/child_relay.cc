@@ -1,8 +1,8 @@
-#include "args/relay/child_relay.h"
+#include "relay/child_relay.h"
 
-#include "args/relay/pumps.h"
-#include "free_memory.h"
-#include "output_drain.h"
+#include "relay/pumps.h"
+#include "files/free_memory.h"
+#include "process/output/output_drain.h"
 
 namespace korrin::relay {
 namespace {

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "args/relay/pumps.h"
-#include "args/relay/status_events.h"
-#include "process.h"
+#include "relay/pumps.h"
+#include "relay/status_events.h"
+#include "process/process.h"
 #include "shell/window.h"
-#include "stop_signal.h"
+#include "console/stop_signal.h"
 
 namespace korrin::relay {
 

@@ -1,10 +1,10 @@
-#include "args/relay/line_model.h"
+#include "relay/line_model.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "args/relay/long_line.h"
-#include "utf8.h"
+#include "relay/long_line.h"
+#include "text/utf8.h"
 
 namespace korrin::relay {
 namespace {

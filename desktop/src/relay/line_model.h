@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "args/records.h"
-#include "args/relay/clock.h"
+#include "records/records.h"
+#include "relay/clock.h"
 
 namespace korrin::relay {
 

@@ -1,4 +1,4 @@
-#include "args/relay/long_line.h"
+#include "relay/long_line.h"
 
 namespace korrin::relay {
 

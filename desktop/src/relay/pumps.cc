@@ -1,4 +1,4 @@
-#include "args/relay/pumps.h"
+#include "relay/pumps.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "args/relay/line_model.h"
+#include "relay/line_model.h"
 
 namespace korrin::relay {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "args/relay/clock.h"
-#include "args/relay/status_events.h"
-#include "byte_source.h"
+#include "relay/clock.h"
+#include "relay/status_events.h"
+#include "process/output/byte_source.h"
 #include "shell/window.h"
 
 // The relay from one output stream of a child to window events.

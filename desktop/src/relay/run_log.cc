@@ -1,8 +1,8 @@
-#include "args/relay/run_log.h"
+#include "relay/run_log.h"
 
 #include <algorithm>
 
-#include "args/relay/long_line.h"
+#include "relay/long_line.h"
 
 namespace korrin::relay {
 namespace {

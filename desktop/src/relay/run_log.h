@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "args/records.h"
+#include "records/records.h"
 
 namespace korrin::relay {
 

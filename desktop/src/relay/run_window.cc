@@ -1,8 +1,8 @@
-#include "args/relay/run_window.h"
+#include "relay/run_window.h"
 
 #include <utility>
 
-#include "args/result_writers.h"
+#include "records/result_writers.h"
 
 namespace korrin::relay {
 

@@ -1,10 +1,10 @@
-#include "args/relay/status_events.h"
+#include "relay/status_events.h"
 
 #include <fmt/format.h>
 
 #include <thread>
 
-#include "args/result_writers.h"
+#include "records/result_writers.h"
 
 namespace korrin::relay {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "args/records.h"
+#include "records/records.h"
 #include "shell/window.h"
 
 namespace korrin::relay {

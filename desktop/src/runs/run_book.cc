@@ -1,11 +1,11 @@
-#include "args/runs/run_book.h"
+#include "runs/run_book.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "args/relay/run_log.h"
+#include "relay/run_log.h"
 
 namespace korrin::runs {
 namespace {

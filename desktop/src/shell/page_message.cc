@@ -1,6 +1,6 @@
 #include "shell/page_message.h"
 
-#include "args/json_depth.h"
+#include "records/json_depth.h"
 #include "shell/shell_operations.h"
 
 namespace korrin::shell {

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "api/bodies.h"
+#include "commands/bodies.h"
 #include "main/command_table.h"
 #include "main/fake_reply.h"
 #include "support/fake_window.h"

@@ -1,4 +1,4 @@
-#include "args/argument_readers.h"
+#include "records/argument_readers.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

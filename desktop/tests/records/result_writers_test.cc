@@ -1,4 +1,4 @@
-#include "args/result_writers.h"
+#include "records/result_writers.h"
 
 #include <gtest/gtest.h>
 

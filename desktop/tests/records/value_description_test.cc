@@ -1,4 +1,4 @@
-#include "args/value_description.h"
+#include "records/value_description.h"
 
 #include <gtest/gtest.h>
 

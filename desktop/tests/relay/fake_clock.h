@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "args/relay/clock.h"
+#include "relay/clock.h"
 
 namespace korrin::testing {
 

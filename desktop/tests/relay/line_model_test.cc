@@ -1,12 +1,12 @@
-#include "args/relay/line_model.h"
+#include "relay/line_model.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "args/relay/long_line.h"
-#include "args/relay/run_log.h"
+#include "relay/long_line.h"
+#include "relay/run_log.h"
 #include "fake_clock.h"
 
 namespace korrin::relay {

@@ -1,11 +1,11 @@
-#include "args/relay/pumps.h"
+#include "relay/pumps.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "args/relay/run_log.h"
+#include "relay/run_log.h"
 #include "fake_window.h"
 #include "scripted_source.h"
 

@@ -1,11 +1,11 @@
-#include "args/relay/run_log.h"
+#include "relay/run_log.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "args/relay/long_line.h"
+#include "relay/long_line.h"
 
 namespace korrin::relay {
 namespace {

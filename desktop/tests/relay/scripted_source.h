@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_source.h"
+#include "process/output/byte_source.h"
 
 namespace korrin::testing {
 

@@ -1,4 +1,4 @@
-#include "args/runs/run_book.h"
+#include "runs/run_book.h"
 
 #include <gtest/gtest.h>
 

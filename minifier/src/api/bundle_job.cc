@@ -1,6 +1,6 @@
 #include "api/bundle_job.h"
 
-#include "files.h"
+#include "files/files.h"
 
 namespace api {
 

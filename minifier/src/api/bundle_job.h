@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "api/bundle_steps.h"
-#include "known_folders.h"
+#include "files/known_folders.h"
 #include "result.h"
 
 namespace api {

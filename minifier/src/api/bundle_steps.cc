@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "expand_path.h"
-#include "move_over.h"
-#include "regular_file.h"
+#include "text/expand_path.h"
+#include "files/move_over.h"
+#include "files/regular_file.h"
 
 namespace api {
 

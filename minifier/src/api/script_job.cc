@@ -4,8 +4,8 @@
 
 #include "api/bundle_steps.h"
 #include "api/importer_text.h"
-#include "command_interpreter.h"
-#include "files.h"
+#include "process/command_interpreter.h"
+#include "files/files.h"
 
 namespace api {
 namespace {

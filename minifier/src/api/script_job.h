@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "api/bundle_job.h"
-#include "command_interpreter.h"
+#include "process/command_interpreter.h"
 #include "result.h"
 
 namespace api {

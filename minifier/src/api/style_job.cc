@@ -2,8 +2,8 @@
 
 #include "api/bundle_steps.h"
 #include "css/minify.h"
-#include "files.h"
-#include "utf8.h"
+#include "files/files.h"
+#include "text/utf8.h"
 
 namespace api {
 namespace {

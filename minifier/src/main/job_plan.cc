@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "main/builtin_lists.h"
-#include "white_space.h"
+#include "text/white_space.h"
 
 namespace cli {
 namespace {

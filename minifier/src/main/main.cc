@@ -2,15 +2,15 @@
 #include <exception>
 #include <iostream>
 
-#include "child_keeper.h"
-#include "command_interpreter.h"
-#include "known_folders.h"
+#include "process/keeper/child_keeper.h"
+#include "process/command_interpreter.h"
+#include "files/known_folders.h"
 #include "main/arguments.h"
 #include "main/run.h"
 #include "main/staging_folder.h"
 #include "main/watched_output.h"
-#include "process.h"
-#include "stop_requests.h"
+#include "process/process.h"
+#include "console/stop_requests.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "files.h"
-#include "utf8_path.h"
+#include "files/files.h"
+#include "text/utf8_path.h"
 
 namespace cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "held_folder.h"
+#include "files/held_folder.h"
 #include "result.h"
 
 namespace cli {

@@ -1,5 +1,5 @@
 // A local FTP server that serves the Ext JS SDK archive at its remote path, for the Creator's
-// project mode (the server is desktop/tests/creator/ftp_server.py, run with the system's Python).
+// project mode (the server is desktop/tests/commands/creator/ftp_server.py, run with the system's Python).
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
@@ -8,7 +8,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const ftpServerScript = resolve(here, '../../../desktop/tests/creator/ftp_server.py');
+const ftpServerScript = resolve(here, '../../../desktop/tests/commands/creator/ftp_server.py');
 export const sdkUser = 'sdkuser';
 export const sdkPassword = 'sdk-secret';
 

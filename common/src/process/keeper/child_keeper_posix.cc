@@ -9,10 +9,10 @@
 #include <vector>
 #include <cerrno>
 
-#include "child_keeper.h"
-#include "file_descriptor.h"
-#include "keeper_state_posix.h"
-#include "os_error.h"
+#include "process/keeper/child_keeper.h"
+#include "files/file_descriptor.h"
+#include "process/keeper/keeper_state_posix.h"
+#include "text/os_error.h"
 
 namespace common {
 

@@ -1,4 +1,4 @@
-#include "child_keeper.h"
+#include "process/keeper/child_keeper.h"
 
 namespace common {
 

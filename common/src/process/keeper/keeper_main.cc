@@ -24,9 +24,9 @@
 #include <string_view>
 #include <vector>
 
-#include "file_descriptor.h"
-#include "keeper_protocol.h"
-#include "spawn_attributes_posix.h"
+#include "files/file_descriptor.h"
+#include "process/keeper/keeper_protocol.h"
+#include "process/spawn_attributes_posix.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "keeper_start_posix.h"
+#include "process/keeper/keeper_start_posix.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -13,7 +13,7 @@
 #include <csignal>
 #include <string>
 
-#include "os_error.h"
+#include "text/os_error.h"
 
 namespace common::keeper {
 namespace {

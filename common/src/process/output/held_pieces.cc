@@ -1,10 +1,10 @@
-#include "held_pieces.h"
+#include "process/output/held_pieces.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
-#include "known_folders.h"
+#include "files/known_folders.h"
 
 namespace common {
 namespace {

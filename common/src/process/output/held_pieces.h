@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "free_space.h"
+#include "files/free_space.h"
 #include "result.h"
-#include "spill_budget.h"
-#include "spill_file.h"
+#include "process/output/spill_budget.h"
+#include "process/output/spill_file.h"
 
 namespace common {
 

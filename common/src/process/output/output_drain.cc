@@ -1,4 +1,4 @@
-#include "output_drain.h"
+#include "process/output/output_drain.h"
 
 #include <utility>
 

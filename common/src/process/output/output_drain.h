@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string>
 
-#include "byte_source.h"
-#include "held_pieces.h"
-#include "process.h"
-#include "stop_signal.h"
+#include "process/output/byte_source.h"
+#include "process/output/held_pieces.h"
+#include "process/process.h"
+#include "console/stop_signal.h"
 
 namespace common {
 

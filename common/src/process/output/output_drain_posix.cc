@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "os_error.h"
-#include "output_drain.h"
+#include "text/os_error.h"
+#include "process/output/output_drain.h"
 
 namespace common {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "os_error.h"
-#include "output_drain.h"
-#include "windows_text_win32.h"
+#include "text/os_error.h"
+#include "process/output/output_drain.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

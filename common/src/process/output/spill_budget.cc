@@ -1,4 +1,4 @@
-#include "spill_budget.h"
+#include "process/output/spill_budget.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "spill_file.h"
+#include "process/output/spill_file.h"
 
 #include <utility>
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "os_error.h"
-#include "spill_file.h"
+#include "text/os_error.h"
+#include "process/output/spill_file.h"
 
 namespace common {
 namespace {

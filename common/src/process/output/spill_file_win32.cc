@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "os_error.h"
-#include "spill_file.h"
-#include "windows_text_win32.h"
+#include "text/os_error.h"
+#include "process/output/spill_file.h"
+#include "text/windows_text_win32.h"
 
 namespace common {
 namespace {

@@ -1,6 +1,6 @@
 // Children started under a keeper, as korrin starts every child. Every test of this program keeps
 // its children; a program's end is tried in a forked copy of the test, which keeps its own.
-#include "child_keeper.h"
+#include "process/keeper/child_keeper.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "os_error.h"
-#include "process.h"
+#include "text/os_error.h"
+#include "process/process.h"
 #include "support/read_all.h"
 #include "support/temp_folder.h"
 

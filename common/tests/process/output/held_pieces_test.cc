@@ -1,4 +1,4 @@
-#include "held_pieces.h"
+#include "process/output/held_pieces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "output_drain.h"
+#include "process/output/output_drain.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "process/process.h"
 #include "support/head_and_tail.h"
 #include "support/stream_pieces.h"
 #include "support/temp_folder.h"

@@ -1,6 +1,6 @@
-#include "api/bodies.h"
-#include "args/creator/creator_events.h"
-#include "args/creator/theme_run.h"
+#include "commands/bodies.h"
+#include "commands/creator/creator_events.h"
+#include "commands/creator/theme_run.h"
 
 namespace korrin::api {
 

@@ -1,4 +1,4 @@
-#include "api/bodies.h"
+#include "commands/bodies.h"
 
 namespace korrin::api {
 

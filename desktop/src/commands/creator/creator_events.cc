@@ -1,6 +1,6 @@
-#include "args/creator/creator_events.h"
+#include "commands/creator/creator_events.h"
 
-#include "args/relay/status_events.h"
+#include "relay/status_events.h"
 
 namespace korrin::creator {
 

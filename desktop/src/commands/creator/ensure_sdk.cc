@@ -1,17 +1,17 @@
-#include "args/creator/ensure_sdk.h"
+#include "commands/creator/ensure_sdk.h"
 
 #include <fmt/format.h>
 
 #include <filesystem>
 #include <system_error>
 
-#include "args/creator/creator_events.h"
-#include "args/creator/sdk_settings.h"
-#include "args/creator/unzip.h"
-#include "files.h"
-#include "folder_lock.h"
-#include "known_folders.h"
-#include "os_error.h"
+#include "commands/creator/creator_events.h"
+#include "commands/creator/sdk_settings.h"
+#include "commands/creator/unzip.h"
+#include "files/files.h"
+#include "files/folder_lock.h"
+#include "files/known_folders.h"
+#include "text/os_error.h"
 
 namespace korrin::creator {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "args/creator/sdk_download.h"
+#include "commands/creator/sdk_download.h"
 #include "shell/window.h"
 
 namespace korrin::creator {

@@ -1,4 +1,4 @@
-#include "args/creator/ftp_address.h"
+#include "commands/creator/ftp_address.h"
 
 #include <fmt/format.h>
 

@@ -1,10 +1,10 @@
-#include "args/creator/ftp_failure.h"
+#include "commands/creator/ftp_failure.h"
 
 #include <fmt/format.h>
 
 #include <regex>
 
-#include "os_error.h"
+#include "text/os_error.h"
 
 namespace korrin::creator {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "args/creator/download_limits.h"
+#include "commands/creator/download_limits.h"
 
 namespace korrin::creator {
 

@@ -1,4 +1,4 @@
-#include "args/creator/receive_sdk_archive.h"
+#include "commands/creator/receive_sdk_archive.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <thread>
 
-#include "args/creator/creator_events.h"
+#include "commands/creator/creator_events.h"
 
 namespace korrin::creator {
 

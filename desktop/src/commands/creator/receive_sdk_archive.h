@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "files.h"
+#include "files/files.h"
 #include "result.h"
 #include "shell/window.h"
 

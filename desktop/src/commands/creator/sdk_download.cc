@@ -1,4 +1,4 @@
-#include "args/creator/sdk_download.h"
+#include "commands/creator/sdk_download.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
@@ -8,11 +8,11 @@
 #include <mutex>
 #include <optional>
 
-#include "args/creator/creator_events.h"
-#include "args/creator/ftp_address.h"
-#include "args/creator/ftp_failure.h"
-#include "args/creator/receive_sdk_archive.h"
-#include "files.h"
+#include "commands/creator/creator_events.h"
+#include "commands/creator/ftp_address.h"
+#include "commands/creator/ftp_failure.h"
+#include "commands/creator/receive_sdk_archive.h"
+#include "files/files.h"
 
 namespace korrin::creator {
 namespace {

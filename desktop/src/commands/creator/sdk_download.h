@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "args/creator/download_limits.h"
-#include "args/creator/sdk_settings.h"
+#include "commands/creator/download_limits.h"
+#include "commands/creator/sdk_settings.h"
 #include "shell/window.h"
 
 namespace korrin::creator {

@@ -1,4 +1,4 @@
-#include "args/creator/sdk_settings.h"
+#include "commands/creator/sdk_settings.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "args/creator/theme_name.h"
+#include "commands/creator/theme_name.h"
 
 namespace korrin::creator {
 

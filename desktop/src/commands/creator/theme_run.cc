@@ -1,16 +1,16 @@
-#include "args/creator/theme_run.h"
+#include "commands/creator/theme_run.h"
 
 #include <fmt/format.h>
 
 #include <filesystem>
 
-#include "args/creator/creator_events.h"
-#include "args/creator/ensure_sdk.h"
-#include "args/creator/theme_name.h"
-#include "args/relay/child_relay.h"
-#include "expand_path.h"
-#include "process.h"
-#include "utf8.h"
+#include "commands/creator/creator_events.h"
+#include "commands/creator/ensure_sdk.h"
+#include "commands/creator/theme_name.h"
+#include "relay/child_relay.h"
+#include "text/expand_path.h"
+#include "process/process.h"
+#include "text/utf8.h"
 
 namespace korrin::creator {
 namespace {

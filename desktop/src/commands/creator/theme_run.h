@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "args/creator/sdk_download.h"
-#include "args/records.h"
-#include "args/relay/status_events.h"
+#include "commands/creator/sdk_download.h"
+#include "records/records.h"
+#include "relay/status_events.h"
 #include "shell/window.h"
 
 namespace korrin::creator {

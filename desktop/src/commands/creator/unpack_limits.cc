@@ -1,4 +1,4 @@
-#include "args/creator/unpack_limits.h"
+#include "commands/creator/unpack_limits.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "args/creator/unzip.h"
+#include "commands/creator/unzip.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "args/creator/unpack_limits.h"
-#include "args/creator/zip_entry_paths.h"
-#include "contained_folder.h"
-#include "free_space.h"
-#include "os_error.h"
+#include "commands/creator/unpack_limits.h"
+#include "commands/creator/zip_entry_paths.h"
+#include "files/contained_folder.h"
+#include "files/free_space.h"
+#include "text/os_error.h"
 
 namespace korrin::creator {
 namespace {

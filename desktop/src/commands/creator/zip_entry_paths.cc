@@ -1,4 +1,4 @@
-#include "args/creator/zip_entry_paths.h"
+#include "commands/creator/zip_entry_paths.h"
 
 #include <fmt/format.h>
 

@@ -1,4 +1,4 @@
-#include "api/lists/list_files.h"
+#include "commands/lists/list_files.h"
 
 #include <fmt/format.h>
 
@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "api/bodies.h"
-#include "api/lists/list_text.h"
-#include "files.h"
-#include "folder_lock.h"
-#include "known_folders.h"
-#include "os_error.h"
-#include "regular_file.h"
-#include "replace_file.h"
-#include "utf8.h"
-#include "utf8_path.h"
+#include "commands/bodies.h"
+#include "commands/lists/list_text.h"
+#include "files/files.h"
+#include "files/folder_lock.h"
+#include "files/known_folders.h"
+#include "text/os_error.h"
+#include "files/regular_file.h"
+#include "files/replace_file.h"
+#include "text/utf8.h"
+#include "text/utf8_path.h"
 
 namespace korrin::api {
 namespace {

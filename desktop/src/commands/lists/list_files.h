@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "args/records.h"
+#include "records/records.h"
 #include "result.h"
 #include "shell/window.h"
 

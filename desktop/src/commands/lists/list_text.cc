@@ -1,14 +1,14 @@
-#include "api/lists/list_text.h"
+#include "commands/lists/list_text.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "args/json_depth.h"
-#include "args/json_string.h"
-#include "args/value_description.h"
-#include "white_space.h"
+#include "records/json_depth.h"
+#include "records/json_string.h"
+#include "records/value_description.h"
+#include "text/white_space.h"
 
 namespace korrin::api {
 namespace {

@@ -1,10 +1,10 @@
-#include "api/scans/folder_listing.h"
+#include "commands/scans/folder_listing.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "utf8.h"
-#include "utf8_path.h"
+#include "text/utf8.h"
+#include "text/utf8_path.h"
 
 namespace korrin::scans {
 

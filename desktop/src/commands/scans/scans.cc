@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "api/bodies.h"
-#include "api/scans/folder_listing.h"
-#include "expand_path.h"
-#include "utf8_path.h"
-#include "white_space.h"
+#include "commands/bodies.h"
+#include "commands/scans/folder_listing.h"
+#include "text/expand_path.h"
+#include "text/utf8_path.h"
+#include "text/white_space.h"
 
 namespace korrin::api {
 namespace {

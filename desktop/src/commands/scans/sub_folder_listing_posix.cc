@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "api/scans/folder_listing.h"
+#include "commands/scans/folder_listing.h"
 
 namespace korrin::scans {
 

@@ -1,5 +1,5 @@
-#include "api/scans/folder_listing.h"
-#include "sub_folders.h"
+#include "commands/scans/folder_listing.h"
+#include "files/sub_folders.h"
 
 namespace korrin::scans {
 

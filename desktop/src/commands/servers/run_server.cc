@@ -1,4 +1,4 @@
-#include "api/servers/run_server.h"
+#include "commands/servers/run_server.h"
 
 #include <fmt/format.h>
 
@@ -6,14 +6,14 @@
 #include <filesystem>
 #include <utility>
 
-#include "api/bodies.h"
-#include "args/relay/run_window.h"
-#include "args/relay/status_events.h"
-#include "args/runners/tool_path.h"
-#include "args/server/server_texts.h"
-#include "expand_path.h"
-#include "utf8_path.h"
-#include "white_space.h"
+#include "commands/bodies.h"
+#include "relay/run_window.h"
+#include "relay/status_events.h"
+#include "commands/tools/tool_path.h"
+#include "commands/servers/server_texts.h"
+#include "text/expand_path.h"
+#include "text/utf8_path.h"
+#include "text/white_space.h"
 
 namespace korrin::api {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "args/records.h"
-#include "args/server/server_thread.h"
+#include "records/records.h"
+#include "commands/servers/server_thread.h"
 #include "shell/window.h"
 
 namespace korrin::api {

@@ -1,4 +1,4 @@
-#include "api/servers/server_configs.h"
+#include "commands/servers/server_configs.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,14 +8,14 @@
 #include <string>
 #include <tuple>
 
-#include "api/bodies.h"
-#include "args/json_depth.h"
-#include "args/result_writers.h"
-#include "expand_path.h"
-#include "regular_file.h"
-#include "utf8.h"
-#include "utf8_path.h"
-#include "white_space.h"
+#include "commands/bodies.h"
+#include "records/json_depth.h"
+#include "records/result_writers.h"
+#include "text/expand_path.h"
+#include "files/regular_file.h"
+#include "text/utf8.h"
+#include "text/utf8_path.h"
+#include "text/white_space.h"
 
 namespace korrin::api {
 namespace {

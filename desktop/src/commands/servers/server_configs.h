@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "args/records.h"
+#include "records/records.h"
 
 // The server configurations of a server folder's `go.json`.
 namespace korrin::api {

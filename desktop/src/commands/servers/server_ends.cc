@@ -1,4 +1,4 @@
-#include "args/server/server_ends.h"
+#include "commands/servers/server_ends.h"
 
 #include <condition_variable>
 #include <mutex>

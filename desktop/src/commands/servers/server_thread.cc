@@ -1,4 +1,4 @@
-#include "args/server/server_thread.h"
+#include "commands/servers/server_thread.h"
 
 #include <fmt/format.h>
 
@@ -8,11 +8,11 @@
 #include <thread>
 #include <utility>
 
-#include "args/relay/child_relay.h"
-#include "args/relay/run_window.h"
-#include "args/runs/run_book.h"
-#include "args/server/server_ends.h"
-#include "args/server/server_texts.h"
+#include "relay/child_relay.h"
+#include "relay/run_window.h"
+#include "runs/run_book.h"
+#include "commands/servers/server_ends.h"
+#include "commands/servers/server_texts.h"
 
 namespace korrin::server {
 namespace {

@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "args/relay/status_events.h"
-#include "process.h"
+#include "relay/status_events.h"
+#include "process/process.h"
 #include "shell/window.h"
-#include "stop_signal.h"
+#include "console/stop_signal.h"
 
 // One local server: the thread that starts `hostlet`, opens its log window and relays its output
 // there, and the handler that ends the server when that window is destroyed.

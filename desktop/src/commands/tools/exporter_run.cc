@@ -1,12 +1,12 @@
-#include "args/runners/exporter_run.h"
+#include "commands/tools/exporter_run.h"
 
 #include <filesystem>
 #include <optional>
 
-#include "args/relay/child_relay.h"
-#include "args/runners/tool_path.h"
-#include "expand_path.h"
-#include "utf8_path.h"
+#include "relay/child_relay.h"
+#include "commands/tools/tool_path.h"
+#include "text/expand_path.h"
+#include "text/utf8_path.h"
 
 namespace korrin::runners {
 namespace {

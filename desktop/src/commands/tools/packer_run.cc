@@ -1,6 +1,6 @@
-#include "args/runners/packer_run.h"
+#include "commands/tools/packer_run.h"
 
-#include "args/relay/child_relay.h"
+#include "relay/child_relay.h"
 
 namespace korrin::runners {
 

@@ -1,9 +1,9 @@
-#include "api/bodies.h"
-#include "args/relay/status_events.h"
-#include "args/runners/exporter_run.h"
-#include "args/runners/kilnery_run.h"
-#include "args/runners/packer_run.h"
-#include "args/runners/trimlet_run.h"
+#include "commands/bodies.h"
+#include "relay/status_events.h"
+#include "commands/tools/exporter_run.h"
+#include "commands/tools/kilnery_run.h"
+#include "commands/tools/packer_run.h"
+#include "commands/tools/trimlet_run.h"
 
 namespace korrin::api {
 

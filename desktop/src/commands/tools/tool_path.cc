@@ -1,9 +1,9 @@
-#include "args/runners/tool_path.h"
+#include "commands/tools/tool_path.h"
 
 #include <filesystem>
 
-#include "process.h"
-#include "utf8_path.h"
+#include "process/process.h"
+#include "text/utf8_path.h"
 
 namespace korrin::runners {
 

@@ -1,9 +1,9 @@
-#include "args/runners/tool_run.h"
+#include "commands/tools/tool_run.h"
 
 #include <fmt/format.h>
 
-#include "args/relay/child_relay.h"
-#include "args/runners/tool_path.h"
+#include "relay/child_relay.h"
+#include "commands/tools/tool_path.h"
 
 namespace korrin::runners {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "args/relay/status_events.h"
-#include "process.h"
+#include "relay/status_events.h"
+#include "process/process.h"
 #include "result.h"
 #include "shell/window.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "args/records.h"
-#include "args/runners/tool_run.h"
+#include "records/records.h"
+#include "commands/tools/tool_run.h"
 #include "shell/window.h"
 
 namespace korrin::runners {

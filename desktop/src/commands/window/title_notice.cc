@@ -1,4 +1,4 @@
-#include "api/title_notice.h"
+#include "commands/window/title_notice.h"
 
 namespace korrin::api {
 namespace {

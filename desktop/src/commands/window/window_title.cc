@@ -1,5 +1,5 @@
-#include "api/bodies.h"
-#include "api/title_notice.h"
+#include "commands/bodies.h"
+#include "commands/window/title_notice.h"
 
 namespace korrin::api {
 

@@ -4,15 +4,15 @@
 #include <cstdio>
 #include <future>
 
-#include "child_environment.h"
-#include "process.h"
+#include "process/child_environment.h"
+#include "process/process.h"
 #include "shell/bridge_script.h"
-#include "shell/gtk_shell_posix.h"
+#include "shell/gtk/gtk_shell_posix.h"
 #include "shell/link_pattern.h"
 #include "shell/main_thread.h"
 #include "shell/mime_type.h"
 #include "shell/page_message.h"
-#include "shell/page_reply_posix.h"
+#include "shell/gtk/page_reply_posix.h"
 #include "shell/shell_operations.h"
 
 namespace korrin::shell {

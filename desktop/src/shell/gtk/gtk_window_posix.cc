@@ -4,7 +4,7 @@
 
 #include "shell/bridge_script.h"
 #include "shell/context_menu.h"
-#include "shell/gtk_shell_posix.h"
+#include "shell/gtk/gtk_shell_posix.h"
 #include "shell/main_thread.h"
 #include "shell/shell_operations.h"
 #include "shell/startup_probe.h"

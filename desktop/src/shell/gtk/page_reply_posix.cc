@@ -1,4 +1,4 @@
-#include "shell/page_reply_posix.h"
+#include "shell/gtk/page_reply_posix.h"
 
 #include <nlohmann/json.hpp>
 

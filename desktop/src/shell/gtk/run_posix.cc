@@ -6,7 +6,7 @@
 
 #include "shell/app_config.h"
 #include "shell/display_loss.h"
-#include "shell/gtk_shell_posix.h"
+#include "shell/gtk/gtk_shell_posix.h"
 #include "shell/main_thread.h"
 #include "shell/startup_probe.h"
 

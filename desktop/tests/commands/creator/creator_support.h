@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "process/process.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 

@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "args/creator/ftp_address.h"
-#include "args/creator/ftp_failure.h"
-#include "args/creator/receive_sdk_archive.h"
+#include "commands/creator/ftp_address.h"
+#include "commands/creator/ftp_failure.h"
+#include "commands/creator/receive_sdk_archive.h"
 #include "fake_window.h"
-#include "files.h"
+#include "files/files.h"
 #include "temp_folder.h"
 
 namespace korrin::creator {

@@ -4,7 +4,7 @@
 #include <regex>
 #include <thread>
 
-#include "args/creator/ensure_sdk.h"
+#include "commands/creator/ensure_sdk.h"
 #include "creator_support.h"
 #include "fake_window.h"
 #include "flock_waiters.h"

@@ -1,10 +1,10 @@
-#include "args/creator/theme_run.h"
+#include "commands/creator/theme_run.h"
 
 #include <gtest/gtest.h>
 
-#include "api/bodies.h"
-#include "args/creator/ensure_sdk.h"
-#include "args/creator/theme_name.h"
+#include "commands/bodies.h"
+#include "commands/creator/ensure_sdk.h"
+#include "commands/creator/theme_name.h"
 #include "creator_support.h"
 #include "fake_window.h"
 

@@ -1,9 +1,9 @@
-#include "args/creator/unzip.h"
+#include "commands/creator/unzip.h"
 
 #include <gtest/gtest.h>
 
-#include "args/creator/unpack_limits.h"
-#include "args/creator/zip_entry_paths.h"
+#include "commands/creator/unpack_limits.h"
+#include "commands/creator/zip_entry_paths.h"
 #include "creator_support.h"
 
 namespace korrin::creator {

@@ -1,4 +1,4 @@
-#include "api/lists/list_files.h"
+#include "commands/lists/list_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,10 +10,10 @@
 #include <optional>
 #include <thread>
 
-#include "api/bodies.h"
-#include "files.h"
+#include "commands/bodies.h"
+#include "files/files.h"
 #include "flock_waiters.h"
-#include "process.h"
+#include "process/process.h"
 #include "support/fake_window.h"
 #include "temp_folder.h"
 

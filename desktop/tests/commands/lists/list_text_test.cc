@@ -1,4 +1,4 @@
-#include "api/lists/list_text.h"
+#include "commands/lists/list_text.h"
 
 #include <gtest/gtest.h>
 

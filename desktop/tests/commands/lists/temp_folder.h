@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "files.h"
-#include "known_folders.h"
+#include "files/files.h"
+#include "files/known_folders.h"
 
 namespace korrin::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/bodies.h"
+#include "commands/bodies.h"
 #include "fake_window.h"
 #include "test_env.h"
 

@@ -1,4 +1,4 @@
-#include "api/servers/server_configs.h"
+#include "commands/servers/server_configs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <sys/stat.h>
 #endif
 
-#include "api/bodies.h"
+#include "commands/bodies.h"
 #include "support/test_env.h"
-#include "temp_folder.h"
+#include "commands/lists/temp_folder.h"
 
 namespace korrin {
 

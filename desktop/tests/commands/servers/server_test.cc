@@ -12,12 +12,12 @@
 #include <sstream>
 #include <thread>
 
-#include "api/servers/run_server.h"
-#include "api/temp_folder.h"
-#include "args/relay/run_window.h"
-#include "args/server/server_ends.h"
-#include "args/server/server_texts.h"
-#include "files.h"
+#include "commands/servers/run_server.h"
+#include "commands/lists/temp_folder.h"
+#include "relay/run_window.h"
+#include "commands/servers/server_ends.h"
+#include "commands/servers/server_texts.h"
+#include "files/files.h"
 #include "support/fake_window.h"
 
 namespace korrin {

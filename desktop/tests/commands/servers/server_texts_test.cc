@@ -1,4 +1,4 @@
-#include "args/server/server_texts.h"
+#include "commands/servers/server_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "args/runners/exporter_run.h"
-#include "args/runners/kilnery_run.h"
-#include "args/runners/packer_run.h"
-#include "args/runners/trimlet_run.h"
+#include "commands/tools/exporter_run.h"
+#include "commands/tools/kilnery_run.h"
+#include "commands/tools/packer_run.h"
+#include "commands/tools/trimlet_run.h"
 
 namespace korrin::runners {
 namespace {

@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "api/bodies.h"
-#include "args/runners/exporter_run.h"
-#include "args/runners/kilnery_run.h"
-#include "args/runners/packer_run.h"
-#include "args/runners/trimlet_run.h"
+#include "commands/bodies.h"
+#include "commands/tools/exporter_run.h"
+#include "commands/tools/kilnery_run.h"
+#include "commands/tools/packer_run.h"
+#include "commands/tools/trimlet_run.h"
 #include "numbered_lines.h"
-#include "os_error.h"
-#include "process.h"
+#include "text/os_error.h"
+#include "process/process.h"
 #include "tool_folder.h"
 
 namespace korrin::runners {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fake_window.h"
-#include "process.h"
+#include "process/process.h"
 #include "test_env.h"
 
 namespace korrin::testing {
