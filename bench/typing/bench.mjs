@@ -35,9 +35,22 @@ async function trial(app, window) {
     .catch(async (e) => { console.log(await values()); throw e; });
   await app.page(() => {
     window.__changes = [];
+    window.__keys = [];
     if (window.__watching) return;
     window.__watching = true;
     document.addEventListener('input', () => window.__changes.push(Date.now()), true);
+    // Per key, in the page's clock: arrival of the keydown, the end of the input's handling (this
+    // listener runs after React's, which render at the end of their own), and the next frame.
+    document.addEventListener('keydown', (e) => {
+      if (e.key.length !== 1) return;
+      const key = { down: performance.now(), handled: 0, frame: 0 };
+      window.__keys.push(key);
+      requestAnimationFrame(() => { key.frame = performance.now(); });
+    }, true);
+    window.addEventListener('input', () => {
+      const key = window.__keys.at(-1);
+      if (key && !key.handled) key.handled = performance.now();
+    });
   });
   // `type` takes every argument after it as text: one xdotool for each step.
   xdotool(app, ['mousemove', '--window', window, ...host.map(String), 'click', '1']);
@@ -55,7 +68,9 @@ async function trial(app, window) {
   const [hostText, userText, last] = await app.page(() => [
     document.querySelector('input[name=host]').value, document.querySelector('input[name=user]').value,
     window.__changes.at(-1) ?? 0]);
+  const keys = await app.page(() => window.__keys);
   return {
+    keys,
     whole: hostText === kFirst && userText === kSecond,
     hostKept: hostText === kFirst ? kFirst.length : [...kFirst].findIndex((c, i) => hostText[i] !== c),
     host: hostText,
@@ -74,14 +89,30 @@ try {
   await untilView(app, 'builder');
   console.log(`typing (${process.env.KORRIN_BENCH_LOAD}): ${kFirst.length} keys, a click, ${kSecond.length} keys, ${kGap} ms apart`);
   const settled = [];
+  const gaps = [];
+  const handling = [];
+  const frames = [];
   let whole = 0;
   for (let i = 0; i < kTrials; i += 1) {
     const r = await trial(app, window);
     settled.push(r.settledMs);
+    r.keys.forEach((k, j) => {
+      if (j > 0) gaps.push(k.down - r.keys[j - 1].down);
+      if (k.handled) handling.push(k.handled - k.down);
+      if (k.frame) frames.push(k.frame - k.down);
+    });
     if (r.whole) whole += 1;
     console.log(`  trial ${i + 1}: ${r.whole ? 'every key in its field' : `WRONG: Host ${JSON.stringify(r.host)} (first ${r.hostKept} kept), User ${JSON.stringify(r.user)}`}; settled ${r.settledMs} ms after the last key`);
   }
   console.log(`  ${whole}/${kTrials} trials whole; settled after the last key: worst ${Math.max(...settled)} ms`);
+  const spread = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const at = (q) => (sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0).toFixed(1);
+    return `median ${at(0.5)}, p90 ${at(0.9)}, max ${at(1)} ms`;
+  };
+  console.log(`  per key in the page: between keydowns ${spread(gaps)}`);
+  console.log(`  keydown to input handled (React included) ${spread(handling)}`);
+  console.log(`  keydown to next frame ${spread(frames)}`);
 } finally {
   await app.stop();
 }
