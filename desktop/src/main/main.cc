@@ -19,7 +19,6 @@
 #include "result.h"
 #include "shell/app_config.h"
 #include "shell/web_processes.h"
-#include "thread_slice.h"
 
 namespace korrin {
 namespace {
@@ -62,13 +61,7 @@ common::Status main() {
   // without waiting for what still runs.
   auto* pool = new asio::thread_pool(std::max(1u, std::thread::hardware_concurrency()));
   static const TaskRuntime runtime{
-      *pool, [](std::function<void()> work) {
-        // Started from the window's thread, whose short slice the tools should not inherit.
-        std::thread([work = std::move(work)] {
-          common::use_default_slice();
-          work();
-        }).detach();
-      }};
+      *pool, [](std::function<void()> work) { std::thread(std::move(work)).detach(); }};
   static const shell::app_config config = configuration();
   keep_children();
   return shell::run_app(

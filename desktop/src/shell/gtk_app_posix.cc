@@ -14,7 +14,6 @@
 #include "shell/page_message.h"
 #include "shell/page_reply_posix.h"
 #include "shell/shell_operations.h"
-#include "thread_slice.h"
 
 namespace korrin::shell {
 
@@ -353,11 +352,8 @@ void gtk_app::handle_message(gtk_window& window, const std::string& text,
         }
         GError* error = nullptr;
         GAppLaunchContext* context = launch_context_for_links();
-        // Hands the address to the default program as one argument; no shell is involved. The
-        // program gets the system's slice, not this thread's.
-        common::use_default_slice();
+        // Hands the address to the default program as one argument; no shell is involved.
         const bool opened = g_app_info_launch_default_for_uri(address.c_str(), context, &error);
-        common::use_short_slice();
         g_object_unref(context);
         if (!opened) {
           answer->fail(

@@ -5,7 +5,6 @@
 #include <csignal>
 
 #include "shell/app_config.h"
-#include "thread_slice.h"
 #include "shell/display_loss.h"
 #include "shell/gtk_shell_posix.h"
 #include "shell/main_thread.h"
@@ -31,9 +30,6 @@ common::Status run_app(const app_config& config, call_handler on_call,
   }
   // The DMA-BUF renderer draws blank windows on many GPUs; the user's own choice wins.
   setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
-  // Keys wait for the page and the page for this thread: both wake at once on a busy machine. The
-  // web processes and this thread's helpers start from here and keep the setting.
-  common::use_short_slice();
   if (!gtk_init_check(nullptr, nullptr)) return common::Error{"could not open the display"};
   become_main_thread();
   on_display_loss(end_without_display);

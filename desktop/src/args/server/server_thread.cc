@@ -12,7 +12,6 @@
 #include "args/relay/run_window.h"
 #include "args/server/server_ends.h"
 #include "args/server/server_texts.h"
-#include "thread_slice.h"
 
 namespace korrin::server {
 namespace {
@@ -33,10 +32,7 @@ void report_failure(const ServerLaunch& launch, std::string_view failure) {
 }  // namespace
 
 void start_detached(std::function<void()> work) {
-  std::thread([work = std::move(work)] {
-    common::use_default_slice();
-    work();
-  }).detach();
+  std::thread(std::move(work)).detach();
 }
 
 bool ServerChild::has_exited() {
