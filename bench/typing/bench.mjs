@@ -2,6 +2,7 @@
 // the program's own display. The page notes the time of every change of the two fields; the
 // fields have settled at the last change, measured from the moment xdotool sent the last key.
 import { spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync } from 'node:fs';
 import { launch } from '../../tests/e2e/lib/korrin.mjs';
 import { untilView } from '../../tests/e2e/lib/views.mjs';
 import { sleep } from '../../tests/e2e/lib/webdriver.mjs';
@@ -16,6 +17,36 @@ function xdotool(app, args) {
   const result = spawnSync('xdotool', args, { env: { ...process.env, DISPLAY: app.display }, encoding: 'utf8' });
   if (result.status !== 0) throw new Error(`xdotool ${args.join(' ')}: ${result.stderr}`);
   return result.stdout.trim();
+}
+
+// Processor time (in 10 ms ticks) of each thread of the program and its WebKit processes, by
+// process and thread name, from /proc: where the time of a key goes outside the page's scripts.
+function processorTicks(rootPid) {
+  const children = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(name)]);
+    } catch { /* ended meanwhile */ }
+  }
+  const ticks = {};
+  for (const pending = [rootPid]; pending.length > 0;) {
+    const pid = pending.pop();
+    pending.push(...(children.get(pid) ?? []));
+    try {
+      const program = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      for (const task of readdirSync(`/proc/${pid}/task`)) {
+        const stat = readFileSync(`/proc/${pid}/task/${task}/stat`, 'utf8');
+        const thread = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        const key = `${program}/${thread}`;
+        ticks[key] = (ticks[key] ?? 0) + Number(fields[11]) + Number(fields[12]);
+      }
+    } catch { /* ended meanwhile */ }
+  }
+  return ticks;
 }
 
 const centre = (app, name) => app.page((n) => {
@@ -35,9 +66,27 @@ async function trial(app, window) {
     .catch(async (e) => { console.log(await values()); throw e; });
   await app.page(() => {
     window.__changes = [];
+    window.__keys = [];
     if (window.__watching) return;
     window.__watching = true;
-    document.addEventListener('input', () => window.__changes.push(Date.now()), true);
+    document.addEventListener('input', () => {
+      window.__changes.push(Date.now());
+      const key = window.__keys.at(-1);
+      if (key && !key.input) key.input = performance.now();
+    }, true);
+    // Per key, in the page's clock: arrival of the keydown, the input event, the end of its
+    // handling (this listener runs after React's, which render at the end of their own), and the
+    // next frame.
+    document.addEventListener('keydown', (e) => {
+      if (e.key.length !== 1) return;
+      const key = { down: performance.now(), input: 0, handled: 0, frame: 0 };
+      window.__keys.push(key);
+      requestAnimationFrame(() => { key.frame = performance.now(); });
+    }, true);
+    window.addEventListener('input', () => {
+      const key = window.__keys.at(-1);
+      if (key && !key.handled) key.handled = performance.now();
+    });
   });
   // `type` takes every argument after it as text: one xdotool for each step.
   xdotool(app, ['mousemove', '--window', window, ...host.map(String), 'click', '1']);
@@ -55,7 +104,9 @@ async function trial(app, window) {
   const [hostText, userText, last] = await app.page(() => [
     document.querySelector('input[name=host]').value, document.querySelector('input[name=user]').value,
     window.__changes.at(-1) ?? 0]);
+  const keys = await app.page(() => window.__keys);
   return {
+    keys,
     whole: hostText === kFirst && userText === kSecond,
     hostKept: hostText === kFirst ? kFirst.length : [...kFirst].findIndex((c, i) => hostText[i] !== c),
     host: hostText,
@@ -74,14 +125,41 @@ try {
   await untilView(app, 'builder');
   console.log(`typing (${process.env.KORRIN_BENCH_LOAD}): ${kFirst.length} keys, a click, ${kSecond.length} keys, ${kGap} ms apart`);
   const settled = [];
+  const gaps = [];
+  const handling = [];
+  const inputHandling = [];
+  const ticks = {};
+  const frames = [];
   let whole = 0;
   for (let i = 0; i < kTrials; i += 1) {
+    const before = processorTicks(app.driver.child.pid);
     const r = await trial(app, window);
+    for (const [key, value] of Object.entries(processorTicks(app.driver.child.pid))) {
+      ticks[key] = (ticks[key] ?? 0) + value - (before[key] ?? 0);
+    }
     settled.push(r.settledMs);
+    r.keys.forEach((k, j) => {
+      if (j > 0) gaps.push(k.down - r.keys[j - 1].down);
+      if (k.handled) handling.push(k.handled - k.down);
+      if (k.frame) frames.push(k.frame - k.down);
+      if (k.handled && k.input) inputHandling.push(k.handled - k.input);
+    });
     if (r.whole) whole += 1;
     console.log(`  trial ${i + 1}: ${r.whole ? 'every key in its field' : `WRONG: Host ${JSON.stringify(r.host)} (first ${r.hostKept} kept), User ${JSON.stringify(r.user)}`}; settled ${r.settledMs} ms after the last key`);
   }
   console.log(`  ${whole}/${kTrials} trials whole; settled after the last key: worst ${Math.max(...settled)} ms`);
+  const spread = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    const at = (q) => (sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0).toFixed(1);
+    return `median ${at(0.5)}, p90 ${at(0.9)}, max ${at(1)} ms`;
+  };
+  console.log(`  per key in the page: between keydowns ${spread(gaps)}`);
+  console.log(`  keydown to input handled (React included) ${spread(handling)}`);
+  console.log(`  of which the input event's handlers (React's render and commit) ${spread(inputHandling)}`);
+  console.log(`  keydown to next frame ${spread(frames)}`);
+  const keys = kTrials * (kFirst.length + kSecond.length);
+  const busiest = Object.entries(ticks).filter(([, t]) => t > 0).sort((a, b) => b[1] - a[1]).slice(0, 6);
+  console.log(`  processor time per key typed (clicks and clearing included): ${busiest.map(([name, t]) => `${name} ${((t * 10) / keys).toFixed(1)} ms`).join(', ')}`);
 } finally {
   await app.stop();
 }
