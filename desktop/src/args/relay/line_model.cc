@@ -1,6 +1,7 @@
 #include "args/relay/line_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "args/relay/long_line.h"
@@ -19,6 +20,24 @@ constexpr std::size_t kSpareCapacity = 1024;
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool is_printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// The length of the run of printable ASCII that starts at `at`, eight bytes a step.
+std::size_t printable_ascii_run(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const std::size_t start = at;
+  while (text.size() - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    // A byte below 0x20, or above 0x7E (0x7F and every non-ASCII byte).
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+    const std::uint64_t above = ((word + kOnes) | word) & kHighs;
+    if ((below | above) != 0) break;
+    at += 8;
+  }
+  while (at < text.size() && is_printable_ascii(text[at])) ++at;
+  return at - start;
+}
 
 std::size_t characters_before(std::string_view text, std::size_t end) {
   std::size_t count = 0;
@@ -81,19 +100,14 @@ void LineModel::feed_text(std::string_view bytes) {
       ++at;
       continue;
     }
-    if (is_printable_ascii(c)) {
-      std::size_t end = at + 1;
-      while (end < bytes.size() && is_printable_ascii(bytes[end])) ++end;
-      write_ascii(bytes.substr(at, end - at));
-      at = end;
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
-      auto decoded = common::utf8::decode(bytes, at);
-      if (decoded.code_point == common::utf8::kInvalid) {
-        write(kReplacement, 1);
-      } else {
-        write(bytes.substr(at, decoded.length), decoded.code_point > 0xFFFF ? 2 : 1);
+    if (is_printable_ascii(c) || static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t end = write_run(bytes, at);
+      if (end > at) {
+        at = end;
+        continue;
       }
-      at += decoded.length;
+      write(kReplacement, 1);
+      at += common::utf8::decode(bytes, at).length;
     } else if (c == '\x1B') {
       escape_ = Escape::start;
       ++at;
@@ -216,6 +230,50 @@ void LineModel::run_csi(char final) {
     default:
       break;  // colours and the rest are removed
   }
+}
+
+std::size_t LineModel::write_run(std::string_view bytes, std::size_t at) {
+  // Printable ASCII and well-formed UTF-8 up to the next control byte or ill-formed sequence.
+  std::size_t end = at;
+  std::size_t units = 0;
+  bool ascii = true;
+  for (;;) {
+    const std::size_t plain = printable_ascii_run(bytes, end);
+    end += plain;
+    units += plain;
+    if (end == bytes.size() || static_cast<unsigned char>(bytes[end]) < 0x80) break;
+    const auto decoded = common::utf8::decode(bytes, end);
+    if (decoded.code_point == common::utf8::kInvalid) break;
+    end += decoded.length;
+    units += decoded.code_point > 0xFFFF ? 2 : 1;
+    ascii = false;
+  }
+  if (end == at) return at;
+  const std::string_view run = bytes.substr(at, end - at);
+  Row& row = cursor_row();
+  const bool at_end = row.cut ? !rewound_ : col_ == row.text.size();
+  // A line above the current one stops growing at the cut, a character at a time.
+  const bool fits = row_ == bottom() || row.units + units <= kLineHead + kLineTail;
+  if (at_end && fits) {
+    append(row, run, units);
+    return end;
+  }
+  if (ascii) {
+    write_ascii(run);
+    return end;
+  }
+  for (std::size_t from = 0; from < run.size();) {
+    const std::size_t plain = printable_ascii_run(run, from);
+    if (plain > 0) {
+      write_ascii(run.substr(from, plain));
+      from += plain;
+      continue;
+    }
+    const auto decoded = common::utf8::decode(run, from);
+    write(run.substr(from, decoded.length), decoded.code_point > 0xFFFF ? 2 : 1);
+    from += decoded.length;
+  }
+  return end;
 }
 
 void LineModel::write_ascii(std::string_view text) {
