@@ -1,6 +1,7 @@
 #include "args/relay/line_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -25,6 +26,7 @@ bool is_printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
 std::size_t printable_ascii_run(std::string_view text, std::size_t at) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
   const std::size_t start = at;
   while (text.size() - at >= 8) {
     std::uint64_t word;
@@ -32,7 +34,10 @@ std::size_t printable_ascii_run(std::string_view text, std::size_t at) {
     // A byte below 0x20, or above 0x7E (0x7F and every non-ASCII byte).
     const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
     const std::uint64_t above = ((word + kOnes) | word) & kHighs;
-    if ((below | above) != 0) break;
+    if ((below | above) != 0) {
+      // The lowest flagged byte is the first that is not printable: flags above it may be false.
+      return at + static_cast<std::size_t>(std::countr_zero(below | above)) / 8 - start;
+    }
     at += 8;
   }
   while (at < text.size() && is_printable_ascii(text[at])) ++at;
@@ -109,6 +114,11 @@ void LineModel::feed_text(std::string_view bytes) {
       write(kReplacement, 1);
       at += common::utf8::decode(bytes, at).length;
     } else if (c == '\x1B') {
+      const std::size_t end = run_whole_csi(bytes, at);
+      if (end > at) {
+        at = end;
+        continue;
+      }
       escape_ = Escape::start;
       ++at;
     } else {
@@ -173,7 +183,7 @@ bool LineModel::escape_byte(char c) {
     case Escape::csi:
       if (b >= 0x40 && b <= 0x7E) {
         escape_ = Escape::none;
-        run_csi(c);
+        run_csi(parameters_, c);
       } else if (b >= 0x20 && b <= 0x3F) {
         if (parameters_.size() < kParameterLimit) parameters_ += c;
       } else if (c == '\x1B') {
@@ -209,13 +219,29 @@ bool LineModel::escape_byte(char c) {
   return false;
 }
 
-void LineModel::run_csi(char final) {
-  if (!std::all_of(parameters_.begin(), parameters_.end(),
-                   [](char p) { return p >= '0' && p <= '9'; })) {
-    return;  // private or several parameters: none of the sequences applied here
+std::size_t LineModel::run_whole_csi(std::string_view bytes, std::size_t at) {
+  if (bytes.size() - at < 3 || bytes[at + 1] != '[') return at;
+  const std::size_t first = at + 2;
+  std::size_t end = first;
+  while (end < bytes.size() && end - first <= kParameterLimit) {
+    const auto b = static_cast<unsigned char>(bytes[end]);
+    if (b >= 0x40 && b <= 0x7E) {
+      run_csi(bytes.substr(first, end - first), bytes[end]);
+      return end + 1;
+    }
+    if (b < 0x20 || b > 0x3F) break;
+    ++end;
   }
+  return at;
+}
+
+void LineModel::run_csi(std::string_view parameters, char final) {
   std::size_t n = 0;
-  for (char digit : parameters_) n = std::min<std::size_t>(n * 10 + (digit - '0'), 1'000'000);
+  for (char p : parameters) {
+    // Private or several parameters: none of the sequences applied here.
+    if (p < '0' || p > '9') return;
+    n = std::min<std::size_t>(n * 10 + (p - '0'), 1'000'000);
+  }
   switch (final) {
     case 'A':
       cursor_up(std::max<std::size_t>(n, 1));
@@ -242,11 +268,17 @@ std::size_t LineModel::write_run(std::string_view bytes, std::size_t at) {
     end += plain;
     units += plain;
     if (end == bytes.size() || static_cast<unsigned char>(bytes[end]) < 0x80) break;
+    ascii = false;
+    const auto lead = static_cast<unsigned char>(bytes[end]);
+    if (lead >= 0xC2 && lead <= 0xDF && end + 1 < bytes.size() && is_continuation(bytes[end + 1])) {
+      end += 2;  // the common two-byte character, well-formed by its look alone
+      ++units;
+      continue;
+    }
     const auto decoded = common::utf8::decode(bytes, end);
     if (decoded.code_point == common::utf8::kInvalid) break;
     end += decoded.length;
     units += decoded.code_point > 0xFFFF ? 2 : 1;
-    ascii = false;
   }
   if (end == at) return at;
   const std::string_view run = bytes.substr(at, end - at);
@@ -385,7 +417,7 @@ void LineModel::erase_to_end() {
   }
   if (col_ >= row.text.size()) return;
   touch(row_, col_);
-  row.units -= units_of(std::string_view(row.text).substr(col_));
+  row.units = col_ == 0 ? 0 : row.units - units_of(std::string_view(row.text).substr(col_));
   row.text.resize(col_);
 }
 

@@ -64,7 +64,10 @@ class LineModel {
   void control(char c);
   // Takes one byte of the escape sequence begun; false when the byte ends it unused.
   bool escape_byte(char c);
-  void run_csi(char final);
+  // Runs a control sequence that lies whole in `bytes` from `at` (at its escape); returns where it
+  // ends, or `at` when it does not lie whole there or needs the byte-by-byte reading.
+  std::size_t run_whole_csi(std::string_view bytes, std::size_t at);
+  void run_csi(std::string_view parameters, char final);
   // Writes the run of printable text that starts at `at`; returns where it ends.
   std::size_t write_run(std::string_view bytes, std::size_t at);
   void write_ascii(std::string_view text);
