@@ -314,7 +314,33 @@ void LineModel::write_ascii(std::string_view text) {
     append(row, text, text.size());
     return;
   }
-  for (std::size_t at = 0; at < text.size(); ++at) write(text.substr(at, 1), 1);
+  const std::size_t over = std::min(text.size(), row.text.size() - col_);
+  const std::string_view under = std::string_view(row.text).substr(col_, over);
+  if (row.cut || printable_ascii_run(under, 0) < over) {
+    for (std::size_t at = 0; at < text.size(); ++at) write(text.substr(at, 1), 1);
+    return;
+  }
+  // ASCII over ASCII, a byte for a byte: only the bytes that differ count as sent again.
+  std::size_t changed = 0;
+  std::size_t first = kNowhere;
+  for (std::size_t at = 0; at < over; ++at) {
+    if (under[at] == text[at]) continue;
+    if (changed++ == 0) first = at;
+  }
+  if (changed > 0) {
+    touch(row_, col_ + first);
+    std::copy_n(text.begin(), over, row.text.begin() + static_cast<std::ptrdiff_t>(col_));
+    unsent_bytes_ += changed;
+  }
+  col_ += over;
+  text.remove_prefix(over);
+  if (text.empty()) return;
+  // The rest goes on the end; a line above the current one takes what fits before the cut.
+  if (row_ != bottom() && row.units + text.size() > kLineHead + kLineTail) {
+    text = text.substr(0, kLineHead + kLineTail - row.units);
+    if (text.empty()) return;
+  }
+  append(row, text, text.size());
 }
 
 void LineModel::write(std::string_view character, std::size_t units) {
