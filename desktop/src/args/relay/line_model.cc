@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "args/relay/long_line.h"
 #include "utf8.h"
@@ -28,6 +31,19 @@ std::size_t printable_ascii_run(std::string_view text, std::size_t at) {
   constexpr std::uint64_t kHighs = 0x8080808080808080;
   static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
   const std::size_t start = at;
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  while (text.size() - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    // Signed, every non-ASCII byte is below the space too.
+    const __m128i stop = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del));
+    if (const int mask = _mm_movemask_epi8(stop); mask != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) - start;
+    }
+    at += 16;
+  }
+#endif
   while (text.size() - at >= 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
