@@ -252,6 +252,7 @@ std::size_t LineModel::run_whole_csi(std::string_view bytes, std::size_t at) {
 }
 
 void LineModel::run_csi(std::string_view parameters, char final) {
+  if (final != 'A' && final != 'K' && final != 'J') return;  // colours and the rest are removed
   std::size_t n = 0;
   for (char p : parameters) {
     // Private or several parameters: none of the sequences applied here.
@@ -270,7 +271,7 @@ void LineModel::run_csi(std::string_view parameters, char final) {
       if (n == 0) erase_below();
       break;
     default:
-      break;  // colours and the rest are removed
+      break;
   }
 }
 
