@@ -142,7 +142,7 @@ TEST(LineModel, ShowsWhatATerminalWouldShow) {
 }
 
 // Every byte that ends a run of text, at every place in the first 40 bytes of a line, and text
-// written over other text: the lines are the same whether the stream comes whole or a byte a read.
+// written over other text: the lines are the same however the stream is cut into reads.
 TEST(LineModel, ReadsTextTheSameInRunsAsByteByByte) {
   const std::vector<std::string> stops = {"\n",     "\r",       "\b",         "\t",     std::string(1, '\0'),
                                           "\x7F",   "\x1B[31m", "\x1B[1A",    "\x1B[K", "\xC3\xA9",
@@ -159,8 +159,9 @@ TEST(LineModel, ReadsTextTheSameInRunsAsByteByByte) {
   stream += "row one\nrow two\n\x1B[2Aover\n\x1B[1" + std::string(40, '1') + "Astill\n";
 
   const auto whole = relay({{stream}});
-  const auto bytes = relay(in_reads(stream, 1));
-  EXPECT_EQ(whole.lines, bytes.lines);
+  EXPECT_EQ(whole.lines, relay(in_reads(stream, 1)).lines);
+  // Reads of an odd size end on every place of a run, so the last bytes of a read are scanned too.
+  EXPECT_EQ(whole.lines, relay(in_reads(stream, 31)).lines);
   EXPECT_EQ(whole.lines[whole.lines.size() - 6], "ABCDEFGHIJabcdefghij");
   EXPECT_EQ(whole.lines[whole.lines.size() - 5], "xyz");
   EXPECT_EQ(whole.lines[whole.lines.size() - 4], "0123456789abcdefghij");
