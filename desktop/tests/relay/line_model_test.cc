@@ -182,6 +182,10 @@ TEST(LineModel, CutsALongLineToItsHeadAndTail) {
   EXPECT_EQ(relay(in_reads(std::string(150'000, 'L') + "TAIL\n", 8192)).lines,
             (nlohmann::ordered_json{
                 cut_line(std::string(kLineHead, 'L'), 150'004 - limit, tail), ""}));
+  // A cut line written over from its start after its tail was trimmed starts over.
+  EXPECT_EQ(relay({{std::string(150'000, 'L')}, {std::string(1000, 'M')}, {"\rover\n", 200ms}})
+                .lines,
+            lines({"over", ""}));
   // A character of two code units is never split by the head or the tail.
   const std::string clef = "\xF0\x9D\x84\x9E";
   std::string pairs;

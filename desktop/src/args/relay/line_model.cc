@@ -331,8 +331,9 @@ void LineModel::write_ascii(std::string_view text) {
     append(row, text, text.size());
     return;
   }
-  const std::size_t over = std::min(text.size(), row.text.size() - col_);
-  const std::string_view under = std::string_view(row.text).substr(col_, over);
+  // A cut line's column counts nothing on the page: written over, it starts over.
+  const std::size_t over = row.cut ? 0 : std::min(text.size(), row.text.size() - col_);
+  const std::string_view under = std::string_view(row.text).substr(row.cut ? 0 : col_, over);
   if (row.cut || printable_ascii_run(under, 0) < over) {
     for (std::size_t at = 0; at < text.size(); ++at) write(text.substr(at, 1), 1);
     return;
