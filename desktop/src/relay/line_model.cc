@@ -1,7 +1,12 @@
 #include "relay/line_model.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "relay/long_line.h"
 #include "text/utf8.h"
@@ -19,6 +24,41 @@ constexpr std::size_t kSpareCapacity = 1024;
 
 bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 bool is_printable_ascii(char c) { return c >= 0x20 && c < 0x7F; }
+
+// The length of the run of printable ASCII that starts at `at`, eight bytes a step.
+std::size_t printable_ascii_run(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  const std::size_t start = at;
+#ifdef __SSE2__
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  while (text.size() - at >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    // Signed, every non-ASCII byte is below the space too.
+    const __m128i stop = _mm_or_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpeq_epi8(bytes, del));
+    if (const int mask = _mm_movemask_epi8(stop); mask != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask))) - start;
+    }
+    at += 16;
+  }
+#endif
+  while (text.size() - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    // A byte below 0x20, or above 0x7E (0x7F and every non-ASCII byte).
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+    const std::uint64_t above = ((word + kOnes) | word) & kHighs;
+    if ((below | above) != 0) {
+      // The lowest flagged byte is the first that is not printable: flags above it may be false.
+      return at + static_cast<std::size_t>(std::countr_zero(below | above)) / 8 - start;
+    }
+    at += 8;
+  }
+  while (at < text.size() && is_printable_ascii(text[at])) ++at;
+  return at - start;
+}
 
 std::size_t characters_before(std::string_view text, std::size_t end) {
   std::size_t count = 0;
@@ -81,20 +121,20 @@ void LineModel::feed_text(std::string_view bytes) {
       ++at;
       continue;
     }
-    if (is_printable_ascii(c)) {
-      std::size_t end = at + 1;
-      while (end < bytes.size() && is_printable_ascii(bytes[end])) ++end;
-      write_ascii(bytes.substr(at, end - at));
-      at = end;
-    } else if (static_cast<unsigned char>(c) >= 0x80) {
-      auto decoded = common::utf8::decode(bytes, at);
-      if (decoded.code_point == common::utf8::kInvalid) {
-        write(kReplacement, 1);
-      } else {
-        write(bytes.substr(at, decoded.length), decoded.code_point > 0xFFFF ? 2 : 1);
+    if (is_printable_ascii(c) || static_cast<unsigned char>(c) >= 0x80) {
+      const std::size_t end = write_run(bytes, at);
+      if (end > at) {
+        at = end;
+        continue;
       }
-      at += decoded.length;
+      write(kReplacement, 1);
+      at += common::utf8::decode(bytes, at).length;
     } else if (c == '\x1B') {
+      const std::size_t end = run_whole_csi(bytes, at);
+      if (end > at) {
+        at = end;
+        continue;
+      }
       escape_ = Escape::start;
       ++at;
     } else {
@@ -159,7 +199,7 @@ bool LineModel::escape_byte(char c) {
     case Escape::csi:
       if (b >= 0x40 && b <= 0x7E) {
         escape_ = Escape::none;
-        run_csi(c);
+        run_csi(parameters_, c);
       } else if (b >= 0x20 && b <= 0x3F) {
         if (parameters_.size() < kParameterLimit) parameters_ += c;
       } else if (c == '\x1B') {
@@ -195,13 +235,30 @@ bool LineModel::escape_byte(char c) {
   return false;
 }
 
-void LineModel::run_csi(char final) {
-  if (!std::all_of(parameters_.begin(), parameters_.end(),
-                   [](char p) { return p >= '0' && p <= '9'; })) {
-    return;  // private or several parameters: none of the sequences applied here
+std::size_t LineModel::run_whole_csi(std::string_view bytes, std::size_t at) {
+  if (bytes.size() - at < 3 || bytes[at + 1] != '[') return at;
+  const std::size_t first = at + 2;
+  std::size_t end = first;
+  while (end < bytes.size() && end - first <= kParameterLimit) {
+    const auto b = static_cast<unsigned char>(bytes[end]);
+    if (b >= 0x40 && b <= 0x7E) {
+      run_csi(bytes.substr(first, end - first), bytes[end]);
+      return end + 1;
+    }
+    if (b < 0x20 || b > 0x3F) break;
+    ++end;
   }
+  return at;
+}
+
+void LineModel::run_csi(std::string_view parameters, char final) {
+  if (final != 'A' && final != 'K' && final != 'J') return;  // colours and the rest are removed
   std::size_t n = 0;
-  for (char digit : parameters_) n = std::min<std::size_t>(n * 10 + (digit - '0'), 1'000'000);
+  for (char p : parameters) {
+    // Private or several parameters: none of the sequences applied here.
+    if (p < '0' || p > '9') return;
+    n = std::min<std::size_t>(n * 10 + (p - '0'), 1'000'000);
+  }
   switch (final) {
     case 'A':
       cursor_up(std::max<std::size_t>(n, 1));
@@ -214,8 +271,58 @@ void LineModel::run_csi(char final) {
       if (n == 0) erase_below();
       break;
     default:
-      break;  // colours and the rest are removed
+      break;
   }
+}
+
+std::size_t LineModel::write_run(std::string_view bytes, std::size_t at) {
+  // Printable ASCII and well-formed UTF-8 up to the next control byte or ill-formed sequence.
+  std::size_t end = at;
+  std::size_t units = 0;
+  bool ascii = true;
+  for (;;) {
+    const std::size_t plain = printable_ascii_run(bytes, end);
+    end += plain;
+    units += plain;
+    if (end == bytes.size() || static_cast<unsigned char>(bytes[end]) < 0x80) break;
+    ascii = false;
+    const auto lead = static_cast<unsigned char>(bytes[end]);
+    if (lead >= 0xC2 && lead <= 0xDF && end + 1 < bytes.size() && is_continuation(bytes[end + 1])) {
+      end += 2;  // the common two-byte character, well-formed by its look alone
+      ++units;
+      continue;
+    }
+    const auto decoded = common::utf8::decode(bytes, end);
+    if (decoded.code_point == common::utf8::kInvalid) break;
+    end += decoded.length;
+    units += decoded.code_point > 0xFFFF ? 2 : 1;
+  }
+  if (end == at) return at;
+  const std::string_view run = bytes.substr(at, end - at);
+  Row& row = cursor_row();
+  const bool at_end = row.cut ? !rewound_ : col_ == row.text.size();
+  // A line above the current one stops growing at the cut, a character at a time.
+  const bool fits = row_ == bottom() || row.units + units <= kLineHead + kLineTail;
+  if (at_end && fits) {
+    append(row, run, units);
+    return end;
+  }
+  if (ascii) {
+    write_ascii(run);
+    return end;
+  }
+  for (std::size_t from = 0; from < run.size();) {
+    const std::size_t plain = printable_ascii_run(run, from);
+    if (plain > 0) {
+      write_ascii(run.substr(from, plain));
+      from += plain;
+      continue;
+    }
+    const auto decoded = common::utf8::decode(run, from);
+    write(run.substr(from, decoded.length), decoded.code_point > 0xFFFF ? 2 : 1);
+    from += decoded.length;
+  }
+  return end;
 }
 
 void LineModel::write_ascii(std::string_view text) {
@@ -224,7 +331,34 @@ void LineModel::write_ascii(std::string_view text) {
     append(row, text, text.size());
     return;
   }
-  for (std::size_t at = 0; at < text.size(); ++at) write(text.substr(at, 1), 1);
+  // A cut line's column counts nothing on the page: written over, it starts over.
+  const std::size_t over = row.cut ? 0 : std::min(text.size(), row.text.size() - col_);
+  const std::string_view under = std::string_view(row.text).substr(row.cut ? 0 : col_, over);
+  if (row.cut || printable_ascii_run(under, 0) < over) {
+    for (std::size_t at = 0; at < text.size(); ++at) write(text.substr(at, 1), 1);
+    return;
+  }
+  // ASCII over ASCII, a byte for a byte: only the bytes that differ count as sent again.
+  std::size_t changed = 0;
+  std::size_t first = kNowhere;
+  for (std::size_t at = 0; at < over; ++at) {
+    if (under[at] == text[at]) continue;
+    if (changed++ == 0) first = at;
+  }
+  if (changed > 0) {
+    touch(row_, col_ + first);
+    std::copy_n(text.begin(), over, row.text.begin() + static_cast<std::ptrdiff_t>(col_));
+    unsent_bytes_ += changed;
+  }
+  col_ += over;
+  text.remove_prefix(over);
+  if (text.empty()) return;
+  // The rest goes on the end; a line above the current one takes what fits before the cut.
+  if (row_ != bottom() && row.units + text.size() > kLineHead + kLineTail) {
+    text = text.substr(0, kLineHead + kLineTail - row.units);
+    if (text.empty()) return;
+  }
+  append(row, text, text.size());
 }
 
 void LineModel::write(std::string_view character, std::size_t units) {
@@ -327,7 +461,7 @@ void LineModel::erase_to_end() {
   }
   if (col_ >= row.text.size()) return;
   touch(row_, col_);
-  row.units -= units_of(std::string_view(row.text).substr(col_));
+  row.units = col_ == 0 ? 0 : row.units - units_of(std::string_view(row.text).substr(col_));
   row.text.resize(col_);
 }
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,7 +64,12 @@ class LineModel {
   void control(char c);
   // Takes one byte of the escape sequence begun; false when the byte ends it unused.
   bool escape_byte(char c);
-  void run_csi(char final);
+  // Runs a control sequence that lies whole in `bytes` from `at` (at its escape); returns where it
+  // ends, or `at` when it does not lie whole there or needs the byte-by-byte reading.
+  std::size_t run_whole_csi(std::string_view bytes, std::size_t at);
+  void run_csi(std::string_view parameters, char final);
+  // Writes the run of printable text that starts at `at`; returns where it ends.
+  std::size_t write_run(std::string_view bytes, std::size_t at);
   void write_ascii(std::string_view text);
   void write(std::string_view character, std::size_t units);
   void append(Row& row, std::string_view text, std::size_t units);
@@ -92,7 +96,7 @@ class LineModel {
   std::chrono::milliseconds partial_delay_;
   bool error_;
 
-  std::deque<Row> rows_{Row{}};
+  std::vector<Row> rows_ = std::vector<Row>(1);
   std::size_t row_ = 0;   // the cursor's row
   std::size_t col_ = 0;   // and its byte in that row
   bool rewound_ = false;  // a carriage return on a cut row: the next write starts it over

@@ -31,6 +31,23 @@ TEST(StatusPayloadJson, ExactBytes) {
   }
 }
 
+// A byte to escape at every place of a text longer than the steps the scan takes.
+TEST(StatusPayloadJson, EscapesABytePlacedAnywhereInALongText) {
+  const std::pair<char, std::string> escapes[] = {
+      {'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\x1F', "\\u001f"}, {'\0', "\\u0000"}};
+  for (const auto& [byte, escaped] : escapes) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      // Bytes next to those that need escaping, which need none.
+      std::string plain = std::string(at, ' ') + "\x7F\x80\xFF!#[]";
+      std::string text = plain + byte + std::string(45 - at, '~');
+      std::string want = R"({"update":false,"error":false,"message":")" + plain + escaped +
+                         std::string(45 - at, '~') + "\"}";
+      SCOPED_TRACE(at);
+      EXPECT_EQ(status_payload_json({false, false, text}), want);
+    }
+  }
+}
+
 TEST(StatusPayloadJson, RunMemberComesAfterTheOthers) {
   std::string json = status_payload_json({true, false, "a}"});
   add_run_member(json, 7);

@@ -141,6 +141,32 @@ TEST(LineModel, ShowsWhatATerminalWouldShow) {
   }
 }
 
+// Every byte that ends a run of text, at every place in the first 40 bytes of a line, and text
+// written over other text: the lines are the same however the stream is cut into reads.
+TEST(LineModel, ReadsTextTheSameInRunsAsByteByByte) {
+  const std::vector<std::string> stops = {"\n",     "\r",       "\b",         "\t",     std::string(1, '\0'),
+                                          "\x7F",   "\x1B[31m", "\x1B[1A",    "\x1B[K", "\xC3\xA9",
+                                          "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xFF", "\xC3",
+                                          "\xED\xA0\x80"};
+  std::string stream;
+  for (const auto& stop : stops) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      stream += std::string(at, 'a') + stop + std::string(45 - at, 'b') + "\n";
+    }
+  }
+  // Spinners and redraws over text of one and of several bytes a character.
+  stream += "0123456789abcdefghij\rABCDEFGHIJ\n\xC3\xA9t\xC3\xA9\rxyz\nlong long line\r0123456789abcdefghij\n";
+  stream += "row one\nrow two\n\x1B[2Aover\n\x1B[1" + std::string(40, '1') + "Astill\n";
+
+  const auto whole = relay({{stream}});
+  EXPECT_EQ(whole.lines, relay(in_reads(stream, 1)).lines);
+  // Reads of an odd size end on every place of a run, so the last bytes of a read are scanned too.
+  EXPECT_EQ(whole.lines, relay(in_reads(stream, 31)).lines);
+  EXPECT_EQ(whole.lines[whole.lines.size() - 6], "ABCDEFGHIJabcdefghij");
+  EXPECT_EQ(whole.lines[whole.lines.size() - 5], "xyz");
+  EXPECT_EQ(whole.lines[whole.lines.size() - 4], "0123456789abcdefghij");
+}
+
 TEST(LineModel, CutsALongLineToItsHeadAndTail) {
   auto cut_line = [](const std::string& head, std::uint64_t hidden, const std::string& tail) {
     return nlohmann::ordered_json{{"head", head}, {"hidden", hidden}, {"tail", tail}};
@@ -156,6 +182,10 @@ TEST(LineModel, CutsALongLineToItsHeadAndTail) {
   EXPECT_EQ(relay(in_reads(std::string(150'000, 'L') + "TAIL\n", 8192)).lines,
             (nlohmann::ordered_json{
                 cut_line(std::string(kLineHead, 'L'), 150'004 - limit, tail), ""}));
+  // A cut line written over from its start after its tail was trimmed starts over.
+  EXPECT_EQ(relay({{std::string(150'000, 'L')}, {std::string(1000, 'M')}, {"\rover\n", 200ms}})
+                .lines,
+            lines({"over", ""}));
   // A character of two code units is never split by the head or the tail.
   const std::string clef = "\xF0\x9D\x84\x9E";
   std::string pairs;
