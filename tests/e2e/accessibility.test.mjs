@@ -66,7 +66,7 @@ for (const scheme of ['light', 'dark']) {
       found[view] = await violations();
     }
     const label = await app.startServer(servers);
-    await app.until(() => app.inWindow(label, () => document.getElementById('server-log').textContent === 'serving dev'),
+    await app.until(() => app.inWindow(label, () => document.getElementById('server-log').textContent === 'serving dev\n'),
       { what: 'the server\'s log' });
     found.server_page = await inWindow(label, violations);
     assert.deepEqual(found, Object.fromEntries(Object.keys(found).map((k) => [k, []])));

@@ -13,8 +13,8 @@ const kPassword = 'pw-never-shown-4711';
 let app;
 
 before(async () => {
-  // The theme packer prints its whole environment as error lines, which are relayed line by line;
-  // the server prints the variables that matter into its own log window.
+  // The theme packer prints its whole environment as error lines, which are relayed in batches of
+  // lines; the server prints the variables that matter into its own log window.
   program.script('bin/skinrunner', ['env >&2']);
   program.script('bin/hostlet', [
     "env | grep -e '^KORRIN_SDK_FTP_' -e '^KORRIN_E2E_MARK=' | sort",
@@ -53,9 +53,12 @@ test('a tool run from the main window sees every variable but the SDK settings',
       },
     });
   });
-  const lines = await app.until(() => app.page(() => window.__environmentDone && window.__environment),
+  const messages = await app.until(() => app.page(() => window.__environmentDone && window.__environment),
     { what: 'theme-done', timeout: 30000 });
-  assert.ok(lines.includes('KORRIN_E2E_MARK=passed on\n'), 'the environment was printed');
+  const text = messages.join('');
+  assert.ok(text.endsWith('\n'), 'every batch holds complete lines');
+  const lines = text.split('\n');
+  assert.ok(lines.includes('KORRIN_E2E_MARK=passed on'), 'the environment was printed');
   assert.deepEqual(lines.filter((l) => l.startsWith('KORRIN_SDK_FTP_') || l.includes(kPassword)), []);
 });
 
@@ -63,7 +66,7 @@ test('a server sees every variable but the SDK settings', async () => {
   const label = await app.startServer(servers);
   const log = await app.until(() => app.inWindow(label, () => document.getElementById('server-log').textContent),
     { what: 'the server log' });
-  assert.equal(log, 'KORRIN_E2E_MARK=passed on');
+  assert.equal(log, 'KORRIN_E2E_MARK=passed on\n');
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
 });
 
