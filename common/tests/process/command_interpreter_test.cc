@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "process/running_command.h"
@@ -23,6 +27,14 @@ void in_own_process(void (*body)()) {
       testing::ExitedWithCode(0), "");
 }
 
+// Whether the thread `id` of this process is asleep, waiting.
+bool is_sleeping(int id) {
+  std::ifstream in("/proc/self/task/" + std::to_string(id) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto state = stat.rfind(") ");
+  return state != std::string::npos && stat.compare(state + 2, 1, "S") == 0;
+}
+
 [[noreturn]] void fail(const char* why) {
   std::fputs(why, stderr);
   std::exit(1);
@@ -34,11 +46,15 @@ TEST(CommandInterpreter, EndingWaitsForTheCommandBeingStartedAndEndsIt) {
   in_own_process([] {
     common::starting_command();
     std::atomic<bool> ended = false;
-    std::thread stopper([&ended] {
+    std::atomic<int> stopper_id = 0;
+    std::thread stopper([&ended, &stopper_id] {
+      stopper_id = static_cast<int>(::gettid());
       common::end_commands();
       ended = true;
     });
+    // Once ending has begun, the stopper either returns or goes to sleep waiting for the child.
     while (!common::commands_are_ending()) std::this_thread::yield();
+    while (!ended && !is_sleeping(stopper_id)) std::this_thread::yield();
     if (ended) fail("end_commands returned before the child being started was known\n");
 
     auto child = common::Process::start({.program = "sleep", .args = {"300"}, .own_group = true});
