@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -44,7 +46,7 @@ bool is_sleeping(int id) {
 
 TEST(CommandInterpreter, EndingWaitsForTheCommandBeingStartedAndEndsIt) {
   in_own_process([] {
-    common::starting_command();
+    if (!common::starting_command()) fail("the command could not be marked\n");
     std::atomic<bool> ended = false;
     std::atomic<int> stopper_id = 0;
     std::thread stopper([&ended, &stopper_id] {
@@ -53,7 +55,7 @@ TEST(CommandInterpreter, EndingWaitsForTheCommandBeingStartedAndEndsIt) {
       ended = true;
     });
     // Once ending has begun, the stopper either returns or goes to sleep waiting for the child.
-    while (!common::commands_are_ending()) std::this_thread::yield();
+    while (!common::commands_are_cancelled()) std::this_thread::yield();
     while (!ended && !is_sleeping(stopper_id)) std::this_thread::yield();
     if (ended) fail("end_commands returned before the child being started was known\n");
 
@@ -68,8 +70,27 @@ TEST(CommandInterpreter, EndingWaitsForTheCommandBeingStartedAndEndsIt) {
 
 TEST(CommandInterpreter, AFailedStartDoesNotHoldEndingBack) {
   in_own_process([] {
-    common::starting_command();
+    if (!common::starting_command()) fail("the command could not be marked\n");
     common::command_not_started();
     common::end_commands();
+  });
+}
+
+// The run being ended answers at once, and so does every later one, without starting anything.
+TEST(CommandInterpreter, EndingUnwindsTheRunningCommandAndCancelsLaterOnes) {
+  in_own_process([] {
+    const std::string started =
+        std::filesystem::temp_directory_path() / ("korrin-started-" + std::to_string(::getpid()));
+    auto running = std::async(std::launch::async, [&started] {
+      return common::run_command({"sh", "-c", ": > \"$0\"; exec sleep 300", started});
+    });
+    while (!std::filesystem::exists(started)) std::this_thread::yield();
+    std::filesystem::remove(started);
+    common::end_commands();
+    const auto ended = running.get();
+    if (!ended || ended->how != common::command_ending::kind::cancelled) fail("not cancelled\n");
+    const auto later = common::run_command({"sh", "-c", ": > \"$0\"", started});
+    if (!later || later->how != common::command_ending::kind::cancelled) fail("not cancelled\n");
+    if (std::filesystem::exists(started)) fail("a command started after the end\n");
   });
 }

@@ -197,7 +197,7 @@ TEST(Win32CommandInterpreter, RunsBatchFilesFoundOnPath) {
   windows_test::scoped_env path(
       "PATH", folder.text() + ";" + common::environment_variable("PATH").value_or(""));
   const std::string target = folder / "a&b (c^d) e!.txt";
-  ASSERT_TRUE(common::run_in_command_interpreter({"marker", target}).ok());
+  ASSERT_TRUE(common::run_command({"marker", target}).ok());
   EXPECT_EQ(windows_test::read_file(target), "made\r\n");
 }
 

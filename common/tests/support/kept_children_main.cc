@@ -1,5 +1,5 @@
-// The entry of korrin's test programs: every child they start runs under a keeper, as korrin's
-// own do, so the tests exercise the path the program takes.
+// The entry of the test programs: every child they start runs under a keeper, as the programs'
+// own do, so the tests exercise the path the programs take.
 #include <gtest/gtest.h>
 
 #include <chrono>
