@@ -324,9 +324,8 @@ std::optional<int> Process::try_wait() {
   return exit_status_;
 }
 
-Status Process::kill() {
+Status Process::kill_child() {
   if (exit_status_) return Error{os_error_text(ESRCH)};
-  if (keeper_ >= 0) return kill_tree();
   if (handle_ >= 0) {
     if (::syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0) != 0) {
       return Error{last_os_error_text()};
@@ -370,7 +369,7 @@ Status Process::kill_tree() {
   // names its group alone. Everything is stopped before anything is killed, so that no process of
   // the tree passes to another parent, out of the walk's sight, while the walk goes on.
   FrozenTree tree(pid_, handle_);
-  auto killed = kill();
+  auto killed = kill_child();
   if (own_group_ && ::kill(-pid_, SIGKILL) != 0 && errno != ESRCH && killed) {
     killed = Error{last_os_error_text()};
   }

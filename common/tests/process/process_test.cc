@@ -64,11 +64,11 @@ TEST(Process, AMissingProgramIsAnOsError) {
 TEST(Process, KillEndsTheChildAndTryWaitSeesIt) {
   auto child = start({.program = "sleep", .args = {"30"}});
   EXPECT_FALSE(child.try_wait().has_value());
-  ASSERT_TRUE(child.kill().ok());
+  ASSERT_TRUE(child.kill_tree().ok());
   while (!child.has_exited()) std::this_thread::yield();
   EXPECT_EQ(child.try_wait(), 128 + 9);
   EXPECT_EQ(child.ending_signal(), 9);
-  EXPECT_FALSE(child.kill().ok());
+  EXPECT_FALSE(child.kill_tree().ok());
 }
 
 // Whether the process is gone, or has ended and waits only to be reaped by its new parent.

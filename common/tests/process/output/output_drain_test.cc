@@ -119,7 +119,7 @@ TEST(OutputDrain, AStopEndsBothStreamsAtOnceAndDropsWhatWasHeld) {
   EXPECT_EQ(*ended, 0u);
   EXPECT_TRUE(read_pieces(drain.errors(), 8192).empty());
   EXPECT_FALSE(child->has_exited());
-  ASSERT_TRUE(child->kill().ok());
+  ASSERT_TRUE(child->kill_tree().ok());
   (void)child->wait();
 }
 
