@@ -258,7 +258,7 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
                                          .stdout_mode = common::Stdio::pipe});
     ASSERT_TRUE(child.ok()) << child.error();
     if (!test_support::eventually([&] { return std::filesystem::exists(started); })) {
-      (void)child->kill();
+      (void)child->kill_tree();
       (void)child->wait();
       FAIL() << "uglifyjs did not start";
     }
@@ -269,7 +269,7 @@ TEST_F(TrimletRun, StoppedDuringTheMinifierEndsItAndLeavesNoStagingFolder) {
       ASSERT_EQ(::kill(child->id(), signal), 0);
     }
     const bool stopped = test_support::eventually([&] { return child->has_exited(); });
-    if (!stopped) (void)child->kill();
+    if (!stopped) (void)child->kill_tree();
     (void)child->wait();
     EXPECT_TRUE(stopped);
     EXPECT_EQ(child->ending_signal(), signal);
@@ -311,7 +311,8 @@ TEST_F(TrimletRun, KilledAloneItLeavesNoMinifier) {
                                        .stdout_mode = common::Stdio::pipe});
   ASSERT_TRUE(child.ok()) << child.error();
   const bool minifying = test_support::eventually([&] { return std::filesystem::exists(started); });
-  ASSERT_TRUE(child->kill().ok());
+  // trimlet alone, by its id: not reaped yet, the id is its own.
+  ASSERT_EQ(::kill(child->id(), SIGKILL), 0);
   (void)child->wait();
   ASSERT_TRUE(minifying) << "uglifyjs did not start";
   int minifier = 0, its_child = 0;

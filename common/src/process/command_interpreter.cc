@@ -10,11 +10,10 @@ namespace {
 
 struct running_commands {
   std::mutex mutex;
-  std::condition_variable never;
   std::condition_variable started;
   Process* child = nullptr;
   bool starting = false;
-  bool ending = false;
+  bool cancelled = false;
 };
 
 // Never destroyed, as end_commands() may run while the program ends.
@@ -25,11 +24,11 @@ running_commands& commands() {
 
 }  // namespace
 
-void starting_command() {
-  std::unique_lock lock(commands().mutex);
-  // Once commands are being ended none starts; the program ends meanwhile.
-  commands().never.wait(lock, [] { return !commands().ending; });
+bool starting_command() {
+  std::lock_guard lock(commands().mutex);
+  if (commands().cancelled) return false;
   commands().starting = true;
+  return true;
 }
 
 void command_not_started() {
@@ -43,23 +42,22 @@ void remember_running_command(Process& child) {
   commands().child = &child;
   commands().starting = false;
   commands().started.notify_all();
-  if (commands().ending) (void)child.kill_tree();
+  if (commands().cancelled) (void)child.kill_tree();
 }
 
-bool commands_are_ending() {
+bool commands_are_cancelled() {
   std::lock_guard lock(commands().mutex);
-  return commands().ending;
+  return commands().cancelled;
 }
 
 void forget_running_command() {
-  std::unique_lock lock(commands().mutex);
+  std::lock_guard lock(commands().mutex);
   commands().child = nullptr;
-  commands().never.wait(lock, [] { return !commands().ending; });
 }
 
 void end_commands() {
   std::unique_lock lock(commands().mutex);
-  commands().ending = true;
+  commands().cancelled = true;
   // A child being started is not known yet; returning before it is would leave it running.
   commands().started.wait(lock, [] { return !commands().starting; });
   if (commands().child != nullptr) (void)commands().child->kill_tree();

@@ -20,13 +20,13 @@ void wait_unreaped(int pid) {
 
 }  // namespace
 
-Result<command_ending> run_in_command_interpreter(const std::vector<std::string>& command) {
+Result<command_ending> run_command(const std::vector<std::string>& command) {
   if (command.empty()) return command_ending{};
   if (!find_program(command[0])) {
     std::cerr << command[0] << ": command not found" << std::endl;
     return command_ending{.how = command_ending::kind::not_found};
   }
-  starting_command();
+  if (!starting_command()) return command_ending{.how = command_ending::kind::cancelled};
   auto child = Process::start({
       .program = command[0],
       .args = std::vector<std::string>(command.begin() + 1, command.end()),
@@ -40,6 +40,8 @@ Result<command_ending> run_in_command_interpreter(const std::vector<std::string>
   wait_unreaped(child->id());
   forget_running_command();
   auto status = child->wait();
+  // Whatever it did before, it was killed, or it may have been: what it left is not its own.
+  if (commands_are_cancelled()) return command_ending{.how = command_ending::kind::cancelled};
   if (!status) return status.failure();
   if (auto signal = child->ending_signal()) {
     return command_ending{.how = command_ending::kind::signalled, .number = *signal};

@@ -88,10 +88,8 @@ class Process {
   // its id stays reserved, or for a kept child its keeper's (and on Windows the handle names it
   // alone).
   bool has_exited();
-  // Ends the child at once (SIGKILL / TerminateProcess); a kept child's keeper has it ended with
-  // its whole tree, as kill_tree() does. Fails once the child has been reaped.
-  Status kill();
-  // Ends the child and every process it started, whether or not the child has exited. On Linux
+  // Kills the child and every process it started, at once, whether or not the child has exited;
+  // a kept child given a grace is first asked to end. The one way to end a child. On Linux
   // every process is stopped before any is killed, so that none passes out of sight: a kept child's
   // tree is everything under its keeper, also a process whose parent has ended (a daemon's double
   // fork, a `setsid` child of a process that exited), which the keeper ends until none is left and
@@ -104,6 +102,8 @@ class Process {
 
  private:
   Process() = default;
+  // Kills the child alone (SIGKILL / TerminateProcess); fails once it has been reaped.
+  Status kill_child();
   // Closes the kept handle to the child, if any.
   void close_handle();
   // Takes in the keeper's next report, if one has come; waits for it when `block`.

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "files/file_descriptor.h"
 #include "process/child_environment.h"
 #include "process/keeper/keeper_protocol.h"
 #include "process/frozen_tree.h"
@@ -28,15 +29,19 @@ extern char** environ;
 namespace common {
 namespace {
 
-// Closes both ends of a pipe unless released.
 struct PipePair {
-  int read = -1;
-  int write = -1;
-  ~PipePair() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
+  FileDescriptor read;
+  FileDescriptor write;
 };
+
+// Makes a pipe whose ends are closed in children.
+Status make_pipe(PipePair& pipe) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Error{last_os_error_text()};
+  pipe.read.reset(fds[0]);
+  pipe.write.reset(fds[1]);
+  return Ok{};
+}
 
 int exit_status_of(int wait_status) {
   if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
@@ -178,20 +183,14 @@ Result<Process> Process::start(const LaunchOptions& options) {
 
   PipePair out, err, reports;
   if (options.stdout_mode == Stdio::pipe) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return Error{last_os_error_text()};
-    out.read = fds[0];
-    out.write = fds[1];
+    if (auto made = make_pipe(out); !made) return made.failure();
   }
   if (options.stderr_mode == Stdio::pipe) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return Error{last_os_error_text()};
-    err.read = fds[0];
-    err.write = fds[1];
+    if (auto made = make_pipe(err); !made) return made.failure();
   }
   std::vector<Passed> passed;
-  if (out.write >= 0) passed.push_back({out.write, STDOUT_FILENO});
-  if (err.write >= 0) passed.push_back({err.write, STDERR_FILENO});
+  if (out.write.is_open()) passed.push_back({out.write.get(), STDOUT_FILENO});
+  if (err.write.is_open()) passed.push_back({err.write.get(), STDERR_FILENO});
 
   Process child;
   child.own_group_ = options.own_group;
@@ -207,13 +206,10 @@ Result<Process> Process::start(const LaunchOptions& options) {
   } else {
     if (keeping.ended) return Error{"the program is ending"};
     keeper::reap_lingering(keeping);
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return Error{last_os_error_text()};
-    reports.read = fds[0];
-    reports.write = fds[1];
-    passed.push_back({keeping.life_read, keeper::kLifeFd});
-    passed.push_back({keeping.done_write, keeper::kDoneFd});
-    passed.push_back({reports.write, keeper::kReportFd});
+    if (auto made = make_pipe(reports); !made) return made.failure();
+    passed.push_back({keeping.life_read.get(), keeper::kLifeFd});
+    passed.push_back({keeping.done_write.get(), keeper::kDoneFd});
+    passed.push_back({reports.write.get(), keeper::kReportFd});
     std::vector<std::string> args = {std::to_string(options.grace.count()), *program};
     args.insert(args.end(), options.args.begin(), options.args.end());
     std::vector<keeper::Passed> to_keeper;
@@ -222,16 +218,16 @@ Result<Process> Process::start(const LaunchOptions& options) {
     auto started_keeper = keeper::start_keeper(keeping.program, args, options.working_dir,
                                                to_keeper, environment.data());
     if (!started_keeper) return Error{started_keeper.error()};
-    keeping.keepers[started_keeper->pid] = ::fcntl(started_keeper->handle, F_DUPFD_CLOEXEC, 0);
+    keeping.keepers[started_keeper->pid] =
+        FileDescriptor(::fcntl(started_keeper->handle, F_DUPFD_CLOEXEC, 0));
     keeping.longest_grace = std::max(keeping.longest_grace, options.grace);
     lock.unlock();
-    ::close(reports.write);
-    reports.write = -1;
+    reports.write.reset();
     child.keeper_ = started_keeper->pid;
     child.handle_ = started_keeper->handle;
     child.in_namespace_ = started_keeper->in_namespace;
     child.grace_ = options.grace;
-    const auto started = next_report(reports.read);
+    const auto started = next_report(reports.read.get());
     if (!started || started->kind != keeper::ReportKind::started) {
       child.keeper_reaped_ = true;
       (void)reap(started_keeper->pid);
@@ -241,18 +237,11 @@ Result<Process> Process::start(const LaunchOptions& options) {
                        : std::string("the keeper ended before the program started")};
     }
     child.pid_ = started->value;
-    child.report_ = reports.read;
-    reports.read = -1;
+    child.report_ = reports.read.release();
   }
   if (child.keeper_ < 0) child.handle_ = static_cast<int>(::syscall(SYS_pidfd_open, child.pid_, 0));
-  if (out.read >= 0) {
-    child.stdout_ = PipeReader(out.read);
-    out.read = -1;
-  }
-  if (err.read >= 0) {
-    child.stderr_ = PipeReader(err.read);
-    err.read = -1;
-  }
+  if (out.read.is_open()) child.stdout_ = PipeReader(out.read.release());
+  if (err.read.is_open()) child.stderr_ = PipeReader(err.read.release());
   return child;
 }
 
@@ -335,9 +324,8 @@ std::optional<int> Process::try_wait() {
   return exit_status_;
 }
 
-Status Process::kill() {
+Status Process::kill_child() {
   if (exit_status_) return Error{os_error_text(ESRCH)};
-  if (keeper_ >= 0) return kill_tree();
   if (handle_ >= 0) {
     if (::syscall(SYS_pidfd_send_signal, handle_, SIGKILL, nullptr, 0) != 0) {
       return Error{last_os_error_text()};
@@ -381,7 +369,7 @@ Status Process::kill_tree() {
   // names its group alone. Everything is stopped before anything is killed, so that no process of
   // the tree passes to another parent, out of the walk's sight, while the walk goes on.
   FrozenTree tree(pid_, handle_);
-  auto killed = kill();
+  auto killed = kill_child();
   if (own_group_ && ::kill(-pid_, SIGKILL) != 0 && errno != ESRCH && killed) {
     killed = Error{last_os_error_text()};
   }

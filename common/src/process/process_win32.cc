@@ -236,7 +236,7 @@ std::optional<int> Process::try_wait() {
   return exit_status_;
 }
 
-Status Process::kill() {
+Status Process::kill_child() {
   // The kept handle names this child alone, even after its id has been given to another process.
   if (try_wait()) return Error{os_error_text(ERROR_INVALID_HANDLE)};
   if (!::TerminateProcess(int_to_handle(handle_), 1)) return last_error();
@@ -248,7 +248,7 @@ bool Process::has_exited() {
 }
 
 Status Process::kill_tree() {
-  if (job_ < 0) return kill();
+  if (job_ < 0) return kill_child();
   // The job holds every process the child started, which no process of it can leave; its handle
   // names this job alone, whether or not the child has exited.
   if (!::TerminateJobObject(int_to_handle(job_), 1)) return last_error();

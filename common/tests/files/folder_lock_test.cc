@@ -28,7 +28,7 @@ TEST(FolderLock, WaitsForAnotherHolderAndIsFreedWhenThatProcessDies) {
   });
   EXPECT_TRUE(test_support::eventually([&] { return test_support::has_flock_waiter(folder); }));
   EXPECT_FALSE(locked);
-  ASSERT_TRUE(holder->kill().ok());
+  ASSERT_TRUE(holder->kill_tree().ok());
   (void)holder->wait();
   waiter.join();
   EXPECT_TRUE(locked);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/read_all.h"
 
@@ -59,12 +60,15 @@ TEST(Process, AMissingProgramIsAnOsError) {
   EXPECT_EQ(absent.error(), "No such file or directory (os error 2)");
 }
 
+// has_exited() leaves the child to be reaped; try_wait() then reaps it at once, without wait().
 TEST(Process, KillEndsTheChildAndTryWaitSeesIt) {
   auto child = start({.program = "sleep", .args = {"30"}});
   EXPECT_FALSE(child.try_wait().has_value());
-  ASSERT_TRUE(child.kill().ok());
-  EXPECT_EQ(*child.wait(), 128 + 9);
-  EXPECT_FALSE(child.kill().ok());
+  ASSERT_TRUE(child.kill_tree().ok());
+  while (!child.has_exited()) std::this_thread::yield();
+  EXPECT_EQ(child.try_wait(), 128 + 9);
+  EXPECT_EQ(child.ending_signal(), 9);
+  EXPECT_FALSE(child.kill_tree().ok());
 }
 
 // Whether the process is gone, or has ended and waits only to be reaped by its new parent.

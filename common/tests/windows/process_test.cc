@@ -93,9 +93,9 @@ TEST(Win32Process, KillEndsTheChildThroughItsHandle) {
   auto child = common::Process::start({.program = "cmd.exe", .args = {"/C", "pause"}});
   ASSERT_TRUE(child.ok()) << child.error();
   EXPECT_FALSE(child->try_wait().has_value());
-  EXPECT_TRUE(child->kill().ok());
+  EXPECT_TRUE(child->kill_tree().ok());
   EXPECT_TRUE(child->wait().ok());
-  EXPECT_FALSE(child->kill().ok());
+  EXPECT_FALSE(child->kill_tree().ok());
 }
 
 TEST(Win32Process, TheSdkSettingsAreWithheldInAnyCase) {
@@ -147,7 +147,7 @@ TEST(Win32Process, EveryChildEndsWithTheProgramThatStartedIt) {
     EXPECT_EQ(::WaitForSingleObject(child, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 
     // Ended as a crash or Task Manager ends it: no code of its own runs.
-    ASSERT_TRUE(program->kill().ok());
+    ASSERT_TRUE(program->kill_tree().ok());
     ASSERT_TRUE(program->wait().ok());
     const bool ended = ::WaitForSingleObject(child, 60000) == WAIT_OBJECT_0;
     if (!ended) ::TerminateProcess(child, 1);
@@ -197,7 +197,7 @@ TEST(Win32CommandInterpreter, RunsBatchFilesFoundOnPath) {
   windows_test::scoped_env path(
       "PATH", folder.text() + ";" + common::environment_variable("PATH").value_or(""));
   const std::string target = folder / "a&b (c^d) e!.txt";
-  ASSERT_TRUE(common::run_in_command_interpreter({"marker", target}).ok());
+  ASSERT_TRUE(common::run_command({"marker", target}).ok());
   EXPECT_EQ(windows_test::read_file(target), "made\r\n");
 }
 

@@ -13,7 +13,7 @@ namespace {
 // Runs uglifyjs over the staged file in place, through the command interpreter as a typed command
 // would run; its messages reach our inherited streams.
 common::Result<common::command_ending> minify_in_place(const std::string& staging) {
-  return common::run_in_command_interpreter(
+  return common::run_command(
       {"uglifyjs", staging, "-c", "toplevel", "-m", "toplevel", "-o", staging});
 }
 
@@ -29,6 +29,8 @@ std::optional<std::string> plain_bundle_notice(const common::command_ending& end
       return "uglifyjs was ended by signal " + std::to_string(ending.number) + kPlain;
     case common::command_ending::kind::not_found:
       return std::string("uglifyjs could not be started") + kPlain;
+    case common::command_ending::kind::cancelled:
+      return std::string("uglifyjs was cancelled") + kPlain;
   }
   return std::nullopt;
 }
@@ -55,6 +57,8 @@ common::Status ScriptJob::run(std::ostream& progress, std::ostream& warnings) co
 
   auto ending = minify_in_place(staged->staging);
   if (!ending) return ending.failure();
+  // The run is being stopped: nothing more is built in a staging folder that is going.
+  if (ending->how == common::command_ending::kind::cancelled) return common::Error{"cancelled"};
   // A minifier that failed or was killed may have left garbage or half its output: never ship it.
   // What it was given is rebuilt from the debug bundle, whose head holds the same files.
   if (auto notice = plain_bundle_notice(*ending)) {

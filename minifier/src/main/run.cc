@@ -6,6 +6,7 @@
 #include "api/script_job.h"
 #include "api/style_job.h"
 #include "main/staging_folder.h"
+#include "process/command_interpreter.h"
 
 namespace cli {
 namespace {
@@ -62,6 +63,9 @@ int run_trimlet(const Arguments& arguments, staging_folder& staging, std::ostrea
     return kFailure;
   }
   common::Status ran = run_jobs(plan_jobs(*mode, arguments), staging, out, err);
+  // Stopped from outside: the stop removes the staging folder and ends the program; no failure is
+  // told meanwhile.
+  if (common::commands_are_cancelled()) return kFailure;
   staging.remove();
   if (!ran) {
     err << failure_report(ran.failure()) << std::flush;

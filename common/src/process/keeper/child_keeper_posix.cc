@@ -6,8 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 #include <cerrno>
+#include <utility>
+#include <vector>
 
 #include "process/keeper/child_keeper.h"
 #include "files/file_descriptor.h"
@@ -29,10 +30,7 @@ void reap_lingering(KeeperState& keeping) {
   std::erase_if(keeping.lingering, [&keeping](int pid) {
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == 0) return false;
-    if (const auto found = keeping.keepers.find(pid); found != keeping.keepers.end()) {
-      ::close(found->second);
-      keeping.keepers.erase(found);
-    }
+    keeping.keepers.erase(pid);
     return true;
   });
 }
@@ -40,10 +38,7 @@ void reap_lingering(KeeperState& keeping) {
 void forget(int pid) {
   auto& keeping = state();
   std::lock_guard lock(keeping.mutex);
-  if (const auto found = keeping.keepers.find(pid); found != keeping.keepers.end()) {
-    ::close(found->second);
-    keeping.keepers.erase(found);
-  }
+  keeping.keepers.erase(pid);
 }
 
 }  // namespace keeper
@@ -52,24 +47,19 @@ Status keep_children(const std::string& keeper) {
   if (::access(keeper.c_str(), X_OK) != 0) return Error{last_os_error_text()};
   int life[2], done[2];
   if (::pipe2(life, O_CLOEXEC) != 0) return Error{last_os_error_text()};
-  if (::pipe2(done, O_CLOEXEC) != 0) {
-    const auto failure = last_os_error_text();
-    ::close(life[0]);
-    ::close(life[1]);
-    return Error{failure};
-  }
+  FileDescriptor life_read(life[0]), life_write(life[1]);
+  if (::pipe2(done, O_CLOEXEC) != 0) return Error{last_os_error_text()};
   auto& keeping = keeper::state();
   std::lock_guard lock(keeping.mutex);
   keeping.program = keeper;
   // Keepers started before, by this program or by the one it was forked from, are not waited for.
-  for (const auto& [pid, handle] : keeping.keepers) ::close(handle);
   keeping.keepers.clear();
   keeping.lingering.clear();
   keeping.longest_grace = {};
-  keeping.life_read = life[0];
-  keeping.life_write = life[1];
-  keeping.done_read = done[0];
-  keeping.done_write = done[1];
+  keeping.life_read = std::move(life_read);
+  keeping.life_write = std::move(life_write);
+  keeping.done_read = FileDescriptor(done[0]);
+  keeping.done_write = FileDescriptor(done[1]);
   return Ok{};
 }
 
@@ -104,11 +94,10 @@ bool end_kept_children(std::chrono::milliseconds limit) {
     std::lock_guard lock(keeping.mutex);
     if (keeping.ended || keeping.program.empty()) return true;
     keeping.ended = true;
-    for (int* fd : {&keeping.life_write, &keeping.life_read, &keeping.done_write}) {
-      ::close(*fd);
-      *fd = -1;
+    for (FileDescriptor* fd : {&keeping.life_write, &keeping.life_read, &keeping.done_write}) {
+      fd->reset();
     }
-    done = keeping.done_read;
+    done = keeping.done_read.get();
     grace = keeping.longest_grace;
   }
   if (all_ended(done, std::min(deadline, now + grace + kEndMargin))) return true;
@@ -119,8 +108,8 @@ bool end_kept_children(std::chrono::milliseconds limit) {
   {
     std::lock_guard lock(keeping.mutex);
     for (const auto& [pid, handle] : keeping.keepers) {
-      (void)::syscall(SYS_pidfd_send_signal, handle, SIGKILL, nullptr, 0);
-      killed.emplace_back(::fcntl(handle, F_DUPFD_CLOEXEC, 0));
+      (void)::syscall(SYS_pidfd_send_signal, handle.get(), SIGKILL, nullptr, 0);
+      killed.emplace_back(::fcntl(handle.get(), F_DUPFD_CLOEXEC, 0));
     }
   }
   for (const auto& keeper : killed) {

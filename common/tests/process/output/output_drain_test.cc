@@ -1,11 +1,13 @@
 #include "process/output/output_drain.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <future>
 #include <string>
 #include <vector>
 
+#include "files/file_descriptor.h"
 #include "process/process.h"
 #include "support/head_and_tail.h"
 #include "support/stream_pieces.h"
@@ -117,20 +119,28 @@ TEST(OutputDrain, AStopEndsBothStreamsAtOnceAndDropsWhatWasHeld) {
   EXPECT_EQ(*ended, 0u);
   EXPECT_TRUE(read_pieces(drain.errors(), 8192).empty());
   EXPECT_FALSE(child->has_exited());
-  ASSERT_TRUE(child->kill().ok());
+  ASSERT_TRUE(child->kill_tree().ok());
   (void)child->wait();
 }
 
+// Standard error written before standard output ends is held as one piece per read, and that
+// piece keeps its bounds: a smaller reader gets it in parts, and what the pipe brings later after.
+// Read from the pipe instead, "ef" and "gh" would come as one.
 TEST(OutputDrain, HandsOutAHeldPieceInPartsToASmallerReader) {
-  auto child = common::Process::start({.program = "sh",
-                                       .args = {"-c", "printf abcdef >&2; sleep 0.1; echo out"},
-                                       .stdout_mode = common::Stdio::pipe,
-                                       .stderr_mode = common::Stdio::pipe});
-  ASSERT_TRUE(child.ok()) << child.error();
-  common::OutputDrain drain(child->stdout_pipe(), &child->stderr_pipe(), 8192);
-  EXPECT_EQ(joined(read_pieces(drain.output(), 8192)), "out\n");
-  EXPECT_EQ(read_pieces(drain.errors(), 4), (std::vector<std::string>{"abcd", "ef"}));
-  (void)child->wait();
+  int out[2], err[2];
+  ASSERT_EQ(::pipe(out), 0);
+  ASSERT_EQ(::pipe(err), 0);
+  common::PipeReader output(out[0]), errors(err[0]);
+  common::FileDescriptor output_writer(out[1]), errors_writer(err[1]);
+  ASSERT_EQ(::write(errors_writer.get(), "abcdef", 6), 6);
+  ASSERT_EQ(::write(output_writer.get(), "out", 3), 3);
+  output_writer.reset();
+
+  common::OutputDrain drain(output, &errors, 8192);
+  EXPECT_EQ(joined(read_pieces(drain.output(), 8192)), "out");
+  ASSERT_EQ(::write(errors_writer.get(), "gh", 2), 2);
+  errors_writer.reset();
+  EXPECT_EQ(read_pieces(drain.errors(), 4), (std::vector<std::string>{"abcd", "ef", "gh"}));
 }
 
 TEST(OutputDrain, ReadsStandardOutputAloneWhenStandardErrorIsNotPiped) {

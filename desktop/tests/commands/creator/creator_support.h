@@ -84,7 +84,7 @@ class FtpServer {
   }
   ~FtpServer() {
     if (child_) {
-      (void)child_->kill();
+      (void)child_->kill_tree();
       (void)child_->wait();
     }
   }

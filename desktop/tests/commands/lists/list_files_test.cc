@@ -277,7 +277,7 @@ class AnotherProgramsSave {
   }
   void crash() {
     ASSERT_TRUE(holder_);
-    EXPECT_TRUE(holder_->kill().ok());
+    EXPECT_TRUE(holder_->kill_tree().ok());
     (void)holder_->wait();
   }
 

@@ -289,19 +289,21 @@ TEST_F(ServerRunTest, ClosingTheWindowEndsTheServer) {
 }
 
 // Each tool below writes "child {id}" first, of a process of its tree that holds its output open,
-// and never ends its output by itself; what it writes to standard error is held meanwhile.
+// and never ends its output by itself; what it writes to standard error is held meanwhile. The id
+// is the one /proc shows here, not the tool's own: the tool runs in a pid namespace of its keeper.
 TEST_F(ServerRunTest, ClosingTheWindowEndsTheTreeAndTheRelayAtOnceAndTheThreadEnds) {
   struct Case {
     const char* name;
-    const char* script;
+    std::string script;
   };
+  const std::string tell = "read -r id _ < /proc/self/stat; echo \"child $id\"; exec sleep 300";
   const Case cases[] = {
-      {"the server still runs", "sleep 300 &\necho \"child $!\"\nexec sleep 300\n"},
-      {"the server has ended by itself", "sleep 300 &\necho \"child $!\"\nexit 0\n"},
+      {"the server still runs", "(" + tell + ") &\nexec sleep 300\n"},
+      {"the server has ended by itself", "(" + tell + ") &\nexit 0\n"},
       {"the server floods its error output",
-       "sleep 300 &\necho \"child $!\"\nwhile :; do echo flood; done >&2\n"},
+       "(" + tell + ") &\nwhile :; do echo flood; done >&2\n"},
       {"a child left the group and the session",
-       "setsid sh -c 'echo \"child $$\"; exec sleep 300' &\nwhile :; do echo flood; done >&2\n"},
+       "setsid sh -c '" + tell + "' &\nwhile :; do echo flood; done >&2\n"},
   };
   args_.cache = false;
   for (const auto& c : cases) {

@@ -45,6 +45,27 @@ describe('a selection in the log', () => {
     element.remove();
   });
 
+  // Only the characters that differ are rewritten: a selection in the part of the line that
+  // stays is kept, which a rewrite of the whole line would collapse.
+  test.each([
+    ['text continuing it', (log: LogBuffer) => log.append(' and more')],
+    ['an update of it', (log: LogBuffer) => log.replaceTail('bravo 2')],
+  ])('in the start of the last line survives %s', (_, change) => {
+    const log = new LogBuffer('lines');
+    const element = document.createElement('pre');
+    const renderer = new LogRenderer(element);
+    log.append('alpha\nbravo');
+    renderer.sync(log);
+    const bravo = placeOf(element, 'bravo');
+    const range = document.createRange();
+    range.setStart(bravo.node, bravo.start + 1);
+    range.setEnd(bravo.node, bravo.start + 4);
+    change(log);
+    renderer.sync(log);
+    expect(selected(range, element)).toEqual({ text: 'rav', shown: true });
+    expect(element.textContent).toBe(log.text);
+  });
+
   test('in the kept head of a long line survives the line growing', () => {
     const log = new LogBuffer('lines', { ...kLogLimits, lineHead: 4, lineTail: 3 });
     const element = document.createElement('pre');
