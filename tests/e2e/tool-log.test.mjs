@@ -145,7 +145,8 @@ test('a selection dragged over the log is kept while the tool prints more', asyn
   assert.ok(selected.includes('lpha\nbrav'), `selected: ${JSON.stringify(selected)}`);
   for (const line of ['charlie\n', 'delta\n', 'echo']) {
     printMore(line);
-    await app.until(async () => (await form.log()).endsWith(line.endsWith('\n') ? line : `${line}\n`), {
+    // An unfinished line is shown as it is, as the current line.
+    await app.until(async () => (await form.log()).endsWith(line), {
       what: `"${line.trim()}" in the log`,
     });
     assert.equal(await selection(), selected, `the selection after "${line.trim()}"`);
