@@ -26,7 +26,9 @@ const markStatus = (app) => app.page(() => {
 const untilNewStatus = (app) => app.until(
   () => app.page(() => {
     const line = document.querySelector('.trimlet-status');
-    return line !== null && line.dataset.stale !== 'yes' && line.textContent !== '';
+    // A save that finds the other program's lock held first tells that it waits.
+    return line !== null && line.dataset.stale !== 'yes' && line.textContent !== ''
+      && !line.textContent.startsWith('Waiting for another korrin');
   }),
   { what: 'the end of the save' });
 

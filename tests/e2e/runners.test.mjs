@@ -17,7 +17,8 @@ before(async () => {
   program.script('bin/skinrunner', [
     'if [ "$2" = wait ]; then',
     '  here=$(dirname "$0")/..',
-    '  : > "$here/runs/$$"',
+    // Each run has a pid namespace of its own, in which $$ is the same for all of them.
+    '  mktemp "$here/runs/run.XXXXXX" >/dev/null',
     '  while [ ! -e "$here/release" ]; do sleep 0.1; done',
     '  echo ended',
     '  exit 0',

@@ -118,10 +118,10 @@ test('a server window loaded again gets its log back, and what follows', async (
   writeFileSync(hold, '');
   const label = await app.startServer(servers);
   const serverLog = () => app.inWindow(label, () => document.getElementById('server-log').textContent);
-  await app.until(async () => (await serverLog()) === 'serving dev\nsecond line', { what: 'the server\'s lines' });
+  await app.until(async () => (await serverLog()) === 'serving dev\nsecond line\n', { what: 'the server\'s lines' });
   await app.inWindow(label, () => location.reload());
-  await app.until(async () => (await serverLog()) === 'serving dev\nsecond line', { what: 'the lines after a reload' });
+  await app.until(async () => (await serverLog()) === 'serving dev\nsecond line\n', { what: 'the lines after a reload' });
   rmSync(hold);
-  await app.until(async () => (await serverLog()) === 'serving dev\nsecond line\nafter reload', { what: 'the next line' });
+  await app.until(async () => (await serverLog()) === 'serving dev\nsecond line\nafter reload\n', { what: 'the next line' });
   await app.shell((K, l) => K.window.getByLabel(l).close(), label);
 });

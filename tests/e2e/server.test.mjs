@@ -19,19 +19,19 @@ before(async () => {
   // its group and session to print a numbered line every 50 ms (and would outlive a closed
   // pipe), then writes to standard error without pause; "lines" prints 500 lines, the first of
   // 1,023 characters and the others of 63 (so that no chunk of the relay cuts a line), and keeps
-  // serving; any other keeps serving until killed.
+  // serving; any other keeps serving until killed. A child tells its id as /proc shows it: $$ and
+  // $! are ids in its keeper's namespace.
   program.script('bin/hostlet', [
     'if [ "$4" = lines ]; then',
     `  awk 'BEGIN { for (i = 1; i <= 500; i++) { s = "line " i " "; while (length(s) < (i == 1 ? 1023 : 63)) s = s "."; print s } }'`,
     '  exec sleep 120',
     'fi',
     'if [ "$4" = flood ]; then',
-    `  setsid sh -c 'trap "" PIPE; echo "child $$"; i=0; while :; do i=$((i+1)); echo "tick $i"; sleep 0.05; done' &`,
+    `  setsid sh -c 'trap "" PIPE; read -r p r </proc/self/stat; echo "child $p"; i=0; while :; do i=$((i+1)); echo "tick $i"; sleep 0.05; done' &`,
     '  while :; do echo flood; done >&2',
     'fi',
     'case "$4" in forking*)',
-    '  sleep 120 &',
-    '  echo "child $!"',
+    `  sh -c 'read -r p r </proc/self/stat; echo "child $p"; exec sleep 120' &`,
     '  [ "$4" = forking-quick ] && exit 0',
     '  exec sleep 120',
     'esac',

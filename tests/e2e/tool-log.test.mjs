@@ -109,9 +109,9 @@ test('a 16 MiB line on standard error: the page answers while it arrives, and th
   app.saveDisplay('tool-log-long-line');
   const text = await endRun('the run with a long line');
   assert.ok(text.startsWith('start\nxxx'));
-  // "Done" continues the line: its tail moves on by four characters.
-  assert.equal(await hiddenCount(), 16_646_148);
-  assert.ok(text.endsWith(`start\n${'x'.repeat(2 * kShownEnd - 4)}Done`));
+  // The stream's end ends the line: "Done" comes on a line of its own and the cut stays as it was.
+  assert.equal(await hiddenCount(), 16_646_144);
+  assert.ok(text.endsWith(`start\n${'x'.repeat(2 * kShownEnd)}\nDone`));
 });
 
 test('a selection dragged over the log is kept while the tool prints more', async () => {
@@ -145,7 +145,8 @@ test('a selection dragged over the log is kept while the tool prints more', asyn
   assert.ok(selected.includes('lpha\nbrav'), `selected: ${JSON.stringify(selected)}`);
   for (const line of ['charlie\n', 'delta\n', 'echo']) {
     printMore(line);
-    await app.until(async () => (await form.log()).endsWith(line.endsWith('\n') ? line : `${line}\n`), {
+    // An unfinished line is shown as it is, as the current line.
+    await app.until(async () => (await form.log()).endsWith(line), {
       what: `"${line.trim()}" in the log`,
     });
     assert.equal(await selection(), selected, `the selection after "${line.trim()}"`);
