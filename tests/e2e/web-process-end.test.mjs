@@ -15,6 +15,13 @@ function alive(pid) {
   }
 }
 
+// The processor time a process has spent, in clock ticks.
+function cpuTicks(pid) {
+  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return Number(fields[11]) + Number(fields[12]);
+}
+
 test('SIGTERM, SIGHUP, SIGINT and the loss of the display end the web processes of a busy page', async (t) => {
   const ways = [
     ['SIGTERM', (app) => app.program.kill('SIGTERM')],
@@ -30,8 +37,11 @@ test('SIGTERM, SIGHUP, SIGINT and the loss of the display end the web processes 
       const found = childrenOf(app.program.pid).filter((c) => c.name.startsWith('WebKitWebProces'));
       return found.length > 0 && found;
     }, { what: 'the web process' });
-    // The page's script never yields again.
-    await app.page(() => { setTimeout(() => { for (;;) { /* busy */ } }, 0); });
+    // The page's script never yields again. Its answer may never come back once the loop runs, so
+    // the test waits for the web process to spend processor time instead.
+    const before = cpuTicks(webkit[0].pid);
+    app.page(() => { setTimeout(() => { for (;;) { /* busy */ } }, 0); }).catch(() => {});
+    await app.until(() => cpuTicks(webkit[0].pid) - before >= 100, { what: 'the page to be busy' });
     const pids = childrenOf(app.program.pid).filter((c) => c.name.startsWith('WebKit')).map((c) => c.pid);
     end(app);
     await app.until(() => app.program.exitCode !== null || app.program.signalCode !== null,
