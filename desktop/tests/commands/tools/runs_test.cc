@@ -222,6 +222,18 @@ TEST_F(ToolRuns, AToolThatCannotStartGivesOneEventAndNoDone) {
             (Events{{"theme-error", false, false, "Error: Could not find directory\n"}}));
 }
 
+// The text of the error events between a run's first and last event, each checked to be one; the
+// line model batches lines, so tests compare text, not events.
+std::string relayed_errors(const std::vector<SentEvent>& events) {
+  std::string relayed;
+  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].name, "theme-error") << i;
+    EXPECT_TRUE(events[i].error) << i;
+    relayed += events[i].message;
+  }
+  return relayed;
+}
+
 // Reading standard error only after standard output has ended would stall here for good: the tool
 // blocks on its full error pipe and never closes its output.
 TEST_F(ToolRuns, AToolThatFillsStandardErrorFirstDoesNotStall) {
@@ -231,12 +243,7 @@ TEST_F(ToolRuns, AToolThatFillsStandardErrorFirstDoesNotStall) {
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
   EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
-  std::string relayed;
-  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
-    EXPECT_EQ(events[i].name, "theme-error");
-    EXPECT_TRUE(events[i].error);
-    relayed += events[i].message;
-  }
+  const std::string relayed = relayed_errors(events);
   std::string written;
   for (int i = 0; i < 1024; ++i) written += std::string(1023, 'e') + "\n";
   EXPECT_TRUE(relayed == written);
@@ -258,11 +265,7 @@ TEST_F(ToolRuns, HeldStandardErrorArrivesWholeAndInOrderAfterStandardOutput) {
   ASSERT_GE(events.size(), 3u);
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
   EXPECT_EQ(events.back(), (SentEvent{"theme-done", false, false, "Done"}));
-  std::string relayed;
-  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
-    EXPECT_EQ(events[i].name, "theme-error");
-    relayed += events[i].message;
-  }
+  const std::string relayed = relayed_errors(events);
   // The stream's last line is ended with the stream.
   const std::string written = korrin::testing::numbered_lines(size) + "\n";
   EXPECT_EQ(relayed.size(), written.size());
@@ -287,11 +290,7 @@ TEST_F(ToolRuns, WithoutRoomToSpillAStreamKeepsBothEndsInMemoryAndTheRunGoesOn) 
   EXPECT_EQ(events.front(), (SentEvent{"theme-status", false, false, "finished\n"}));
   // The head and the tail in memory, each a little over 1 MiB at most; the line model batches
   // lines, so the lines are counted, not the events.
-  std::string relayed;
-  for (std::size_t i = 1; i + 1 < events.size(); ++i) {
-    EXPECT_EQ(events[i].name, "theme-error") << i;
-    relayed += events[i].message;
-  }
+  const std::string relayed = relayed_errors(events);
   std::size_t notices = 0;
   std::uint64_t left_out = 0;
   std::uint64_t kept = 0;
